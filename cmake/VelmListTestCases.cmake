@@ -3,6 +3,7 @@
 # CTest spreads the cases of a long executable over the cores and each case has its time limit to itself.
 # Called with -D EXE=<executable> NAME=<executable's test name> OUT=<file to write> GUI=<0|1>
 # LAUNCHER=<display launcher> TIMEOUT=<seconds> RUN_SERIAL=<0|1> LOCALES=<further locales, ,-separated>
+# COST=<seconds a case takes about, 0 where not known>
 # and optionally LIST_TIMEOUT=<seconds> (default 300), the time the listing may take.
 #
 # A case that GoogleTest skips counts as skipped only when its process ends cleanly: the test mains
@@ -92,6 +93,9 @@ foreach(run IN LISTS runs)
     endif()
     if(GUI)
       string(APPEND text " RESOURCE_GROUPS displays:1")
+    endif()
+    if(DEFINED COST AND NOT COST STREQUAL "" AND NOT COST STREQUAL "0")
+      string(APPEND text " COST ${COST}")
     endif()
     string(APPEND text ")\n")
   endforeach()

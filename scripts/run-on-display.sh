@@ -91,18 +91,26 @@ start_display() {
   fi
 }
 
+# Whether process $1 runs (an ended one that its parent has not collected yet does not).
+alive() {
+  local stat
+  { stat=$(<"/proc/$1/stat"); } 2>/dev/null || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
+}
+
 # stop_display <folder>: ends the window manager and the server a start_display wrote there.
 stop_display() {
-  local dir=$1 pid
+  local dir=$1 pid i
   for pid in $(cat "$dir/wm.pid" "$dir/xvfb.pid" 2>/dev/null); do
     kill "$pid" 2>/dev/null
   done
   for pid in $(cat "$dir/wm.pid" "$dir/xvfb.pid" 2>/dev/null); do
-    for _ in $(seq 1 100); do
-      kill -0 "$pid" 2>/dev/null || break
+    for ((i = 0; i < 100; ++i)); do
+      alive "$pid" || break
       sleep 0.05
     done
-    kill -9 "$pid" 2>/dev/null
+    alive "$pid" && kill -9 "$pid" 2>/dev/null
   done
 }
 
@@ -195,14 +203,6 @@ start_time() {
   started=${fields[19]:-}
 }
 
-# Whether process $1 runs (an ended one that its parent has not collected yet does not).
-alive() {
-  local stat
-  { stat=$(<"/proc/$1/stat"); } 2>/dev/null || return 1
-  stat=${stat##*) }
-  [ "${stat%% *}" != Z ]
-}
-
 # windows=<the windows the window manager manages on display $1>; fails when the display does not answer.
 managed_windows() {
   local list
@@ -214,7 +214,7 @@ managed_windows() {
 # use_pooled <folder>: whether the pool's display in <folder> can take the case; clears what an earlier case
 # left on it. A reason on stderr where it cannot.
 use_pooled() {
-  local dir=$1 pid recorded state="" xvfb="" wm="" window
+  local dir=$1 pid recorded state="" xvfb="" wm="" window i
   read -r state 2>/dev/null <"$dir/state"
   if [ "$state" != ok ]; then
     echo "it did not start" >&2
@@ -234,7 +234,7 @@ use_pooled() {
     if [ -n "$recorded" ] && [ "$started" = "$recorded" ]; then
       kill -9 "$pid" 2>/dev/null
       for ((i = 0; i < 100; ++i)); do
-        kill -0 "$pid" 2>/dev/null || break
+        alive "$pid" || break
         sleep 0.05
       done
     fi
