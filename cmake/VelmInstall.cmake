@@ -119,5 +119,6 @@ if(VELM_TESTS)
       "${PROJECT_BINARY_DIR}" "${CMAKE_COMMAND}" "${CMAKE_C_COMPILER}" "${_velm_example_cflags}"
       "${SORVANE_JAVAC}" "${SORVANE_JAVA}" "$<TARGET_FILE:velm_make_example>" "${PROJECT_SOURCE_DIR}/data/climate"
       "${CMAKE_INSTALL_LIBDIR}" "${PROJECT_VERSION}" ${SORVANE_JAVA_TEST_ENV})
-  set_tests_properties(docs_install PROPERTIES LABELS docs_install TIMEOUT 600)
+  # An installation and a build against it: one of the longest tests, started early (COST).
+  set_tests_properties(docs_install PROPERTIES LABELS docs_install TIMEOUT 600 COST 60)
 endif()

@@ -3,6 +3,7 @@
 # CTest spreads the cases of a long executable over the cores and each case has its time limit to itself.
 # Called with -D EXE=<executable> NAME=<executable's test name> OUT=<file to write> GUI=<0|1>
 # LAUNCHER=<display launcher> TIMEOUT=<seconds> RUN_SERIAL=<0|1> LOCALES=<further locales, ,-separated>
+# COST=<seconds a case takes about, 0 where not known>
 # and optionally LIST_TIMEOUT=<seconds> (default 300), the time the listing may take.
 #
 # A case that GoogleTest skips counts as skipped only when its process ends cleanly: the test mains
@@ -57,6 +58,9 @@ if(cases STREQUAL "" AND disabled STREQUAL "")
 endif()
 
 set(text "# Generated from the cases of ${NAME}; written anew at each link.\n")
+# A window case asks CTest for one of the displays a run may start beforehand (scripts/test.sh gives CTest
+# their resource specification, scripts/run-on-display.sh --start-pool): CTest then lends each display to one
+# case at a time. Without a specification CTest allocates nothing and the launcher starts a display per case.
 if(GUI)
   set(command "bash [==[${LAUNCHER}]==] [==[${EXE}]==]")
   set(platform "QT_QPA_PLATFORM=xcb")
@@ -86,6 +90,12 @@ foreach(run IN LISTS runs)
       "LABELS [==[${labels}]==] TIMEOUT ${TIMEOUT} SKIP_RETURN_CODE ${skip_code}")
     if(RUN_SERIAL)
       string(APPEND text " RUN_SERIAL TRUE")
+    endif()
+    if(GUI)
+      string(APPEND text " RESOURCE_GROUPS displays:1")
+    endif()
+    if(DEFINED COST AND NOT COST STREQUAL "" AND NOT COST STREQUAL "0")
+      string(APPEND text " COST ${COST}")
     endif()
     string(APPEND text ")\n")
   endforeach()

@@ -46,7 +46,7 @@ function(velm_add_gtest name)
   # each window case gets a display of its own. velm_test_properties() sets the time limit and RUN_SERIAL of
   # every case of an executable.
   set_target_properties(${name} PROPERTIES VELM_TEST_TIMEOUT ${ARG_TIMEOUT} VELM_TEST_RUN_SERIAL 0
-    VELM_TEST_LOCALES "")
+    VELM_TEST_LOCALES "" VELM_TEST_COST 0)
   if(ARG_GUI AND VELM_GUI_PLATFORM STREQUAL "xcb")
     set(_gui 1)
   else()
@@ -59,6 +59,7 @@ function(velm_add_gtest name)
       -D "TIMEOUT=$<TARGET_PROPERTY:${name},VELM_TEST_TIMEOUT>"
       -D "RUN_SERIAL=$<TARGET_PROPERTY:${name},VELM_TEST_RUN_SERIAL>"
       -D "LOCALES=$<JOIN:$<TARGET_PROPERTY:${name},VELM_TEST_LOCALES>,,>"
+      -D "COST=$<TARGET_PROPERTY:${name},VELM_TEST_COST>"
       -P "${VELM_LIST_TEST_CASES}"
     BYPRODUCTS "${_cases}"
     VERBATIM)
@@ -73,15 +74,21 @@ function(velm_add_gtest name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
 endfunction()
 
-# velm_test_properties(<name> [TIMEOUT <seconds>] [RUN_SERIAL] [LOCALES <locale>...]): the time limit of each
-# case of the test executable <name>, whether its cases run alone (no other test beside them), and further
-# locales (such as en_US, de_DE) each case runs under once more, as "<name>_<locale>:<Suite>.<Case>" with
-# LC_ALL and LANG set as a user's session sets them; the cases' own entries then run under the C locale.
+# velm_test_properties(<name> [TIMEOUT <seconds>] [RUN_SERIAL] [LOCALES <locale>...] [COST <seconds>]): the
+# time limit of each case of the test executable <name>, whether its cases run alone (no other test beside
+# them), further locales (such as en_US, de_DE) each case runs under once more, as
+# "<name>_<locale>:<Suite>.<Case>" with LC_ALL and LANG set as a user's session sets them (the cases' own
+# entries then run under the C locale), and about how long one of its cases runs in the test build: CTest
+# starts the cases of the largest cost first, so that on a new build folder, which has no times of an earlier
+# run yet, the long cases do not start last and keep the run going on one core while the others are idle.
 function(velm_test_properties name)
   if(NOT TARGET ${name})
     return()
   endif()
-  cmake_parse_arguments(ARG "RUN_SERIAL" "TIMEOUT" "LOCALES" ${ARGN})
+  cmake_parse_arguments(ARG "RUN_SERIAL" "TIMEOUT;COST" "LOCALES" ${ARGN})
+  if(ARG_COST)
+    set_target_properties(${name} PROPERTIES VELM_TEST_COST ${ARG_COST})
+  endif()
   if(ARG_TIMEOUT)
     set_target_properties(${name} PROPERTIES VELM_TEST_TIMEOUT ${ARG_TIMEOUT})
   endif()

@@ -55,7 +55,14 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest_args=(--test-dir "$build" --output-on-failure --timeout 600 --parallel "$jobs")
 failed_list="$build/Testing/Temporary/LastTestsFailed.log"
 first_output=$(mktemp)
-trap 'rm -f "$first_output"' EXIT
+# The window cases run on a pool of displays, one per parallel job, started once for the run: CTest lends
+# each to one case at a time (the resource "displays" of every GUI case), instead of a server and a window
+# manager started and stopped for each of the more than a thousand window cases.
+display_pool=$(mktemp -d "${TMPDIR:-/tmp}/velm-displays.XXXXXX")
+trap 'rm -f "$first_output"; bash scripts/run-on-display.sh --stop-pool "$display_pool"' EXIT
+bash scripts/run-on-display.sh --start-pool "$display_pool" "$jobs"
+export VELM_DISPLAY_POOL="$display_pool"
+ctest_args+=(--resource-spec-file "$display_pool/resources.json")
 rm -f "$failed_list"
 status=0
 ctest "${ctest_args[@]}" 2>&1 | tee "$first_output" || status=$?

@@ -14,3 +14,5 @@ velm_add_gtest(results_widgets_OutputWindowTest SOURCES tests/OutputWindowTest.c
 # with long source texts, printed onto a recording device.
 velm_add_gtest(results_widgets_ReportTextsTest SOURCES tests/ReportTextsTest.cpp
   LIBS results_widgets core_document core_drawing_testing examples_wall Qt6::Test GUI TIMEOUT 1200)
+# Every printed text of the examples' reports: among the longest cases; started early.
+velm_test_properties(results_widgets_ReportTextsTest COST 40)
