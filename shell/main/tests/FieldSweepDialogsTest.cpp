@@ -7,6 +7,7 @@
 // has its reason written here, beside the window it stands in. The process's locale is the one its
 // environment names: the test is registered once per locale.
 #include "../../../core/widgets/tests/MenuClicks.h"
+#include "ApplicationShell.h"
 #include "CellTyping.h"
 #include "Choosing.h"
 #include "ClimatePages.h"
@@ -22,12 +23,15 @@
 #include "TFormClimate.h"
 #include "TForm_Bauteile.h"
 #include "TForm_Datenbank_Help_Bauteile.h"
+#include "TForm_KurzGrafik.h"
+#include "TKurzGrafik.h"
 #include "TSchicht.h"
 #include "TTabela.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -925,6 +929,49 @@ protected:
         ASSERT_EQ(FirstCase().Component().Layers.At(1)->Sources.Count(), 2) << MessagesSaid().toStdString();
     }
 
+    // The quick graph of a layer's water content shown with a click on its node in the tree; null when no
+    // node shows one.
+    TForm_KurzGrafik* ShowLayerQuickGraph()
+    {
+        QTreeWidget* tree = Window().TreeView_Project();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if (!IsQuickGraphImage(ProjectTree::ItemImage(*it)) || !ClickTreeNode(ProjectTree::HandleOf(*it)))
+                continue;
+            TForm_KurzGrafik* panel = Window().QuickGraphPanel();
+            if (panel != nullptr && panel->isVisible() && panel->Graph() != nullptr
+                && panel->Graph()->Kind() == kQuickLayerWaterContent)
+                return panel;
+        }
+        return nullptr;
+    }
+
+    // The "Marker..." box of a layer's quick graph, opened as its user opens it: the graph's node clicked, a
+    // right click on the chart, the item of its context menu clicked.
+    Reach MarkerBox()
+    {
+        Reach reach;
+        reach.access.name = QStringLiteral("Quick graph of a layer > Marker...");
+        reach.access.open = [this] {
+            TForm_KurzGrafik* panel = ShowLayerQuickGraph();
+            if (panel == nullptr)
+                return;
+            QWidget* viewport = panel->ChartView()->viewport();
+            QTest::mouseClick(viewport, Qt::RightButton, {}, viewport->rect().center());
+            QMenu* menu = panel->Popup();
+            if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 5000))
+                return;
+            for (QAction* action : menu->actions())
+                if (action->isVisible() && ItemCaption(action) == QLatin1String("Marker...")) {
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                    return;
+                }
+            menu->close();
+        };
+        reach.access.shown = [] { return ShownBeyond({}, {}); };
+        reach.access.accept = Leave;
+        return reach;
+    }
+
     // Run > Run Calculation clicked as a user does, the run left to its end, and the status window it leaves
     // read and closed with Escape.
     void RunExample()
@@ -1300,7 +1347,7 @@ TEST_F(FieldSweepDialogsTest, ClimatePages)
 }
 
 // The windows of a run's results: the example's run calculated first, as a user runs it (its status window
-// read and closed), then the result graphs and their dialogs.
+// read and closed), then the result graphs and their dialogs, and the marker box of a layer's quick graph.
 TEST_F(FieldSweepDialogsTest, ResultWindows)
 {
     ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
@@ -1319,6 +1366,8 @@ TEST_F(FieldSweepDialogsTest, ResultWindows)
     WalkMenus(sweep, walk, [](const QString& id) {
         return id == QLatin1String("Grafik1") || id == QLatin1String("QuickGraph1");
     });
+    // The quick graphs show in the page area, not in a dialog; the box of a layer's graph's marker is one.
+    WalkReach(sweep, MarkerBox(), walk, 1);
     Finish(sweep);
 }
 
