@@ -329,8 +329,6 @@ QString ShortBetween(std::optional<double> low, std::optional<double> high)
     return QString::number((a + b) / 2, 'f', 6);
 }
 
-} // namespace
-
 class MaterialEditorInIP : public UnitSwitchValuesTest {
 protected:
     // The user's material of that name chosen in the browser and opened with "Change"; `body` runs in the
@@ -450,6 +448,8 @@ protected:
         QTest::qWait(30);
     }
 };
+
+} // namespace
 
 // A material of the user's with a typical built-in moisture typed as 1.0325 kg/m³ in SI; IP chosen through
 // Options > Unit System. Its editor shows every number as the database holds it converted (the moisture as
