@@ -15,6 +15,7 @@
 #include "ProjectTree.h"
 #include "ShownProject.h"
 #include "TFormClimate.h"
+#include "TForm_MaterialBearbeiten.h"
 #include "TOberflacheUbergang_LSR.h"
 
 #include <QDialog>
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <functional>
@@ -101,9 +103,6 @@ protected:
                 QStringLiteral("an item table whose cells take no entry"),
                 QStringLiteral("the preset sine curves take no entry; the user's own are swept in "
                                "\"Climate: ... own sine curves\"") });
-        // The example's layers are all of the stock database's materials, whose names are locked.
-        sweep.Excuse({ QStringLiteral("Assembly"), QStringLiteral("Layer Name"), QString(),
-            QStringLiteral("every layer of the example is a stock material, whose name is locked") });
         return sweep;
     }
 
@@ -263,13 +262,28 @@ TEST_F(FieldSweepTest, ProjectAndCasePages)
 }
 
 // The component's pages, and its assembly shown as a table with "Table", its first layer given a monitor
-// position with the table's New (the example has none) so that the monitor depths' cells are typed into, its
-// grid made manual so that the subdivisions' cells are, and its exterior coating's preset list showing a
-// stored name of no entry, typed into as its text.
+// position with the table's New (the example has none) so that the monitor depths' cells are typed into, and
+// its material made the user's own so that its name is; its grid made manual so that the subdivisions' cells
+// are, and its exterior coating's preset list showing a stored name of no entry, typed into as its text.
 TEST_F(FieldSweepTest, ComponentPages)
 {
     ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
     fieldsweep::Sweep sweep = NewSweep();
+    {
+        // The first layer's stock material made the user's own in its "Material Data" (the lock released
+        // with the editor's button for a material of the user's, then OK): its name then takes entries.
+        TForm_Bauteile* editor = ShowAssemblyLayer(0);
+        ASSERT_NE(editor, nullptr);
+        DriveModal<TForm_MaterialBearbeiten>(
+            [&] { QTest::mouseClick(editor->Button_Materialdaten, Qt::LeftButton); },
+            [&](TForm_MaterialBearbeiten& layerEditor) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&layerEditor));
+                QTest::mouseClick(layerEditor.spbUserMat, Qt::LeftButton);
+                QTest::mouseClick(layerEditor.Button_OK, Qt::LeftButton);
+            });
+        ASSERT_FALSE(FirstCase().Component().Layers.At(0)->Material.IsLocked())
+            << "the first layer's material is still the stock one";
+    }
     {
         TForm_Bauteile* editor = ShowAssemblyTables();
         ASSERT_NE(editor, nullptr);

@@ -33,6 +33,7 @@
 #include <QDomElement>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -455,7 +456,8 @@ protected:
 // Options > Unit System. Its editor shows every number as the database holds it converted (the moisture as
 // 0.064457 lb/ft³, not the 0.064426 of its SI text "1.032"). A moisture and a point of the suction table
 // typed in IP (the point typed into its opened cell, another into a cell only chosen with a click) are
-// shown as typed, stored as their SI values whole and shown as typed when the material is opened again.
+// shown as typed, stored as their SI values whole and shown as typed when the material is opened again; so is
+// one typed into a chosen cell and left with the editor's OK.
 TEST_F(MaterialEditorInIP, ShowsTheStoredNumbersAndKeepsTheTypedOnes)
 {
     OpenWall();
@@ -477,6 +479,7 @@ TEST_F(MaterialEditorInIP, ShowsTheStoredNumbersAndKeepsTheTypedOnes)
     const QString moistureTyped = QStringLiteral("0.0645");
     QString pointTyped;
     QString chosenTyped;
+    QString lastTyped;
     ChangeOwnMaterial(name, [&](TForm_DB_MaterialBearbeiten& editor) {
         SCOPED_TRACE("opened in IP");
         ExpectEditorShowsStored(editor, number);
@@ -502,14 +505,23 @@ TEST_F(MaterialEditorInIP, ShowsTheStoredNumbersAndKeepsTheTypedOnes)
         KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
         TypeAndEnter(pointTyped);
         EXPECT_EQ(table->item(1, 1)->text(), pointTyped) << "the opened cell";
-        // The third point's: its cell chosen with a click, the number typed straight away.
+        // The third point's: its cell chosen with a click, the number typed straight away, Enter.
         chosenTyped = ShortBetween(x(1), x(3));
         ClickItemInSight(table, 2, 1);
         TypeAndEnter(chosenTyped);
         EXPECT_EQ(table->item(2, 1)->text(), chosenTyped) << "the cell chosen with a click";
+        // The fourth point's: chosen with a click, typed, and the editor left with OK as a user leaves it:
+        // the cell shows what it took, and OK stores that.
+        lastTyped = ShortBetween(x(2), table->rowCount() > 4 ? x(4) : std::nullopt);
+        ClickItemInSight(table, 3, 1);
+        TypeAtFocus(lastTyped);
+        QTest::qWait(30);
         EXPECT_TRUE(m_host.texts.isEmpty()) << m_host.texts.join(u'|').toStdString();
         SaveScreenshot(editor, QStringLiteral("material_typed_in_ip"));
+        QPointer<QTableWidget> shown = table;
         Click(editor.Button_OK());
+        if (shown)
+            EXPECT_EQ(shown->item(3, 1)->text(), lastTyped) << "the cell left with OK";
     });
     EXPECT_TRUE(m_host.texts.isEmpty()) << m_host.texts.join(u'|').toStdString();
     EXPECT_NEAR(StoredColumn(number, QStringLiteral("Typical_Water_Content")), 0.0645 * 16.01846, 1e-12);
@@ -517,6 +529,7 @@ TEST_F(MaterialEditorInIP, ShowsTheStoredNumbersAndKeepsTheTypedOnes)
     ASSERT_GE(stored.size(), 4u);
     EXPECT_NEAR(stored[1].first, pointTyped.toDouble() * 16.01846, 1e-12 * stored[1].first);
     EXPECT_NEAR(stored[2].first, chosenTyped.toDouble() * 16.01846, 1e-12 * stored[2].first);
+    EXPECT_NEAR(stored[3].first, lastTyped.toDouble() * 16.01846, 1e-12 * stored[3].first);
 
     ChangeOwnMaterial(name, [&](TForm_DB_MaterialBearbeiten& editor) {
         SCOPED_TRACE("opened again in IP");
@@ -528,6 +541,7 @@ TEST_F(MaterialEditorInIP, ShowsTheStoredNumbersAndKeepsTheTypedOnes)
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(table->item(1, 1)->text(), pointTyped);
         EXPECT_EQ(table->item(2, 1)->text(), chosenTyped);
+        EXPECT_EQ(table->item(3, 1)->text(), lastTyped);
         Click(editor.Button_Abort());
     });
 }
