@@ -1636,16 +1636,18 @@ bool PlainField(QWidget* w, Field& field, QString& cannot)
             return false;
         }
         QPointer<QLineEdit> l = line;
+        QPointer<QComboBox> c = combo;
         field.value = [l] { return l ? l->text() : QString(); };
         field.kind = ReadNumber(field.value()) ? Kind::Number : Kind::Text;
         if (line->maxLength() < 32767)
             field.length = line->maxLength();
         field.widgetKind = QStringLiteral("editable combo box");
-        field.open = [l] {
-            if (!l)
+        // The list keeps the focus for its line edit (the line edit's focus proxy): the keys go to the list.
+        field.open = [l, c] {
+            if (!l || !c)
                 return static_cast<QWidget*>(nullptr);
             ClickField(l, QPoint(std::max(4, l->width() - 6), l->height() / 2));
-            return FocusWithin(l, 1000);
+            return FocusWithin(c, 1000);
         };
         return true;
     }
