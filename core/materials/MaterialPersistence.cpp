@@ -218,9 +218,12 @@ void TDB_Material::LoadFromDB(int32_t n)
         int field;
         int32_t quantity;
         double si;
+        int32_t decimals; // of the field's conversion into IP
     };
     std::vector<LoadedValue> loadedSI;
     LoadedSIValues.clear();
+    // The functions' points as the database holds them (SI), by function.
+    std::map<int, std::vector<std::pair<double, double>>> loadedPoints;
 
     {
         // Database values are SI: read them as SI texts and convert afterwards.
@@ -273,7 +276,10 @@ void TDB_Material::LoadFromDB(int32_t n)
                       const QVariant v = quantity.value(column);
                       SetString(field, v.isNull() ? QString() : TrimmedText(v.toDouble(), width, decimals));
                       if (!v.isNull()) {
-                          loadedSI.push_back({ field, quantityId, v.toDouble() });
+                          // The switch converts the parameters with their own decimals, the other two
+                          // fields with four.
+                          loadedSI.push_back({ field, quantityId, v.toDouble(),
+                              field == fBuiltInMoisture || field == fDesignConductivity ? 4 : decimals });
                           LoadedSIValues[field] = v.toDouble();
                       }
                   };
@@ -299,6 +305,7 @@ void TDB_Material::LoadFromDB(int32_t n)
                 const double x = ColumnValue(points, QStringLiteral("Value_X"), kFunctionTable).toDouble();
                 const double y = ColumnValue(points, QStringLiteral("Value_Y"), kFunctionTable).toDouble();
                 table.AddPoint(PointText(x), PointText(y));
+                loadedPoints[f].emplace_back(x, y);
                 // The reference point of the temperature function is the one at 10 °C exactly.
                 if (f == 6 && x == 10.0)
                     SetLongInt(fReferencePointPosition, position);
@@ -319,12 +326,39 @@ void TDB_Material::LoadFromDB(int32_t n)
     }
     if (IsIPUnits()) {
         ConvertUnits();
-        // A value stored from a short IP text (0.000017 lb/in²s^0.5 is 0.011952182... kg/m²s^0.5) shows
-        // as that text again, not as what the SI text of the field's width converts to.
-        for (const LoadedValue& loaded : loadedSI) {
-            if (const std::optional<QString> text = ExactShortText(loaded.quantity, loaded.si, 10))
+        // Every number shows the value the database holds, converted whole: not the SI text of the field's
+        // digits converted (1.0325 kg/m³ read as "1.032" would show as 0.064426 lb/ft³, where its function
+        // point shows 0.064457), and a value stored from a short IP text (0.000017 lb/in²s^0.5 is
+        // 0.011952182... kg/m²s^0.5) as that text again.
+        for (const LoadedValue& loaded : loadedSI)
+            if (const std::optional<QString> text
+                = TextFromSI(loaded.quantity, loaded.si, 10, loaded.decimals))
                 SetString(loaded.field, *text);
+        // A point keeps what the generation anchored on it (a dry value); the others show the stored value
+        // converted whole (0.55 lb/ft³ typed in IP is 0.55 again, not 0.550003).
+        constexpr int32_t kPointDecimals = 4; // as the conversion of the functions' points writes them
+        for (const auto& [function, points] : loadedPoints) {
+            TKolekcjaWartosci_Typ& table = UserTables[function];
+            for (size_t i = 0; i < points.size() && int(i) < table.Count(); ++i) {
+                TXY& point = *table.Point(int(i));
+                for (const bool yAxis : { false, true }) {
+                    const double si = yAxis ? points[i].second : points[i].first;
+                    const QString read = PointText(si);
+                    const QString now = yAxis ? point.Y() : point.X();
+                    if (now != ConvertFunctionText(function, yAxis, read, TXY::kTextSize).value_or(read))
+                        continue;
+                    const std::optional<QString> text = TextFromSI(
+                        FunctionAxisQuantity(function, yAxis), si, TXY::kTextSize, kPointDecimals);
+                    if (!text)
+                        continue;
+                    if (yAxis)
+                        point.SetY(*text);
+                    else
+                        point.SetX(*text);
+                }
+            }
         }
+        GenerateFunctions();
     }
 }
 
@@ -435,9 +469,14 @@ int32_t TDB_Material::WriteToDB(bool isNew, int32_t n)
         for (int f = 1; f <= 7; ++f) {
             const TFunctionInfo info = GetFunctionInfo(f);
             const TKolekcjaWartosci_Typ& table = UserTables[f];
+            const auto exact = ExactSIPoints.find(f);
+            const bool exactPoints
+                = exact != ExactSIPoints.end() && int(exact->second.size()) == table.Count();
             for (int i = 0; i < table.Count(); ++i) {
-                const std::optional<double> x = TextToSI(info.XQuantity, table.Point(i)->X());
-                const std::optional<double> y = TextToSI(info.YQuantity, table.Point(i)->Y());
+                const std::optional<double> x = exactPoints ? exact->second[size_t(i)].first
+                                                            : TextToSI(info.XQuantity, table.Point(i)->X());
+                const std::optional<double> y = exactPoints ? exact->second[size_t(i)].second
+                                                            : TextToSI(info.YQuantity, table.Point(i)->Y());
                 // An empty point (the placeholder of an empty table) is no row.
                 if (!x || !y)
                     continue;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 // Seven text tables indexed by function number 1 to 7 (the material owns them). An index outside 1..7
 // is a programmer error and throws std::out_of_range.
@@ -95,6 +96,11 @@ public:
     // a value typed in IP, whose SI text the field's ten characters would round. Not a field: copies,
     // comparisons and files do not carry it.
     std::map<int, double> ExactSIValues;
+    // SI values WriteToDB stores for the points of a function's table (by function, x and y of each point,
+    // nothing where a text is no number) instead of what the points' texts read: a table typed in IP, whose
+    // SI texts the conversion rounds (0.55 lb/ft³ would be stored as 8.8102 kg/m³, read back as 0.550003).
+    // Taken only while the table holds as many points. Not carried by copies.
+    std::map<int, std::vector<std::pair<std::optional<double>, std::optional<double>>>> ExactSIPoints;
     // The parameter fields' values as LoadFromDB read them (SI, by field index); not carried by copies.
     std::map<int, double> LoadedSIValues;
     bool MoistureLocked = false; // copied and compared; set by nothing, read by the calculation set-up

@@ -433,6 +433,20 @@ std::optional<QString> ExactShortText(int32_t id, double siValue, int32_t width)
     return QString::fromStdString(*best);
 }
 
+std::optional<QString> TextFromSI(int32_t id, double siValue, int32_t width, int32_t decimals)
+{
+    if (!IsIPUnits() || !std::isfinite(siValue) || width <= 0)
+        return std::nullopt;
+    if (std::optional<QString> exact = ExactShortText(id, siValue, width))
+        return exact;
+    // The shortest text that reads back as the same double: every digit the value holds, none more.
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, siValue);
+    if (written.ec != std::errc())
+        return std::nullopt;
+    return ConvertNumberText(id, QString::fromStdString(std::string(buffer, written.ptr)), width, decimals);
+}
+
 double MuToPermIn(double x)
 {
     return x <= 1e-10 ? 1e10 : 128.8 / x;

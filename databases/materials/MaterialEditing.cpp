@@ -507,9 +507,24 @@ void MaterialEditing::StoredInSI(TDB_Material& stored) const
     }
     if (IsSIUnits())
         return;
-    for (int f = 1; f <= 7; ++f)
-        if (!TableEdited(f))
+    for (int f = 1; f <= 7; ++f) {
+        if (!TableEdited(f)) {
             stored.UserTables[f].SetTextPoints(m_originalSI.UserTables[f].TextPoints());
+            continue;
+        }
+        // An edited table stores the numbers its IP texts name converted whole: their SI texts, which the
+        // conversion writes to the decimals of a function's point, would round them.
+        const TFunctionInfo info = GetFunctionInfo(f);
+        const auto toSI = [](int32_t quantity, const QString& text) -> std::optional<double> {
+            double value = 0.0;
+            if (!ReadFileNumber(text.trimmed(), value) || !std::isfinite(value))
+                return std::nullopt;
+            return CurrentToSI(quantity, value);
+        };
+        auto& exact = stored.ExactSIPoints[f];
+        for (const FunctionTextPoint& point : m_material.UserTables[f].TextPoints())
+            exact.emplace_back(toSI(info.XQuantity, point.x), toSI(info.YQuantity, point.y));
+    }
 }
 
 bool MaterialEditing::TableEdited(int function) const

@@ -254,5 +254,5 @@ double MarkerY(double marker, bool axisInMassPercent, double density)
 
 bool ParseMarker(const QString& text, double& value)
 {
-    return qstr::ParseFloatRange(text, value, -1, 1500);
+    return qstr::ParseFloatRange(text, value, kMarkerMinimum, kMarkerMaximum);
 }

@@ -99,5 +99,8 @@ double MassPercentScale(double density, bool massPercent);
 // The y value of a marker given in M-%: the marker itself on an M-% axis, else marker × density / 100
 // (the marker itself without a density).
 double MarkerY(double marker, bool axisInMassPercent, double density);
-// A marker text is taken when it is a number within -1..1500.
+// The range of a marker's water content [M-%].
+inline constexpr double kMarkerMinimum = -1;
+inline constexpr double kMarkerMaximum = 1500;
+// A marker text is taken when it is a number within that range.
 bool ParseMarker(const QString& text, double& value);

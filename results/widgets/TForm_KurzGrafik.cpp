@@ -3,6 +3,7 @@
 #include "TForm_KurzGrafik.h"
 
 #include "AsciiExport.h"
+#include "BoundEdits.h"
 #include "DayNumbers.h"
 #include "FileRoutines.h"
 #include "GlobalSettings.h"
@@ -24,6 +25,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -31,7 +34,7 @@
 #include <QGraphicsItem>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
+#include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -574,11 +577,39 @@ void TForm_KurzGrafik::AskMarker()
 {
     if (!m_graph)
         return;
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, TranslateText("Edit Marker"),
-        TranslateText("Additional line at [M-%]"), QLineEdit::Normal, m_graph->MarkerText, &ok);
-    if (ok)
-        SetMarkerText(text);
+    // The marker's water content in a number field of its range (ParseMarker's), which refuses what no
+    // number of it holds as it is typed; OK takes a number of the range and refuses any other text with a
+    // word, the dialog left open for its user to mend it and the marker kept.
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("MarkerDialog"));
+    dialog.setWindowTitle(TranslateText("Edit Marker"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(TranslateText("Additional line at [M-%]"), &dialog);
+    auto* edit = new tedit_typ(&dialog);
+    edit->setObjectName(QStringLiteral("MarkerEdit"));
+    edit->SetRange(ckFloat, kMarkerMinimum, kMarkerMaximum);
+    edit->SetTextValue(m_graph->MarkerText);
+    label->setBuddy(edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        const QString text = edit->text().trimmed();
+        if (!SetMarkerText(text)) {
+            ShowMessageBox(&dialog,
+                TranslateFormat(QStringLiteral("\"%s\" is not a number from %s to %s."), text,
+                    QString::number(kMarkerMinimum, 'g', 6), QString::number(kMarkerMaximum, 'g', 6)),
+                TranslateText("Error"), MessageStyle::IconError | MessageStyle::Ok);
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+            return;
+        }
+        dialog.accept();
+    });
+    edit->selectAll();
+    dialog.exec();
 }
 
 bool TForm_KurzGrafik::ExportAsc(const QString& fileName)

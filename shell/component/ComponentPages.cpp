@@ -9,6 +9,7 @@
 #include "ComboItemHint.h"
 #include "DBLookups.h"
 #include "DatabaseServices.h"
+#include "FieldKind.h"
 #include "NumericText.h"
 #include "PageRules.h"
 #include "ProgramContext.h"
@@ -597,8 +598,18 @@ void TForm_Bauteile::ConnectPageHandlers()
 
     // Surface transfer.
     for (QComboBox* list : { ComboBox_Auswahl_ArtBT, ComboBox_Auswahl_SDA, ComboBox_Auswahl_SDI,
-             ComboBox_Auswahl_AbsorptionEmission, cba_TerrShortRefl, ComboBox_Auswahl_Reg })
+             ComboBox_Auswahl_AbsorptionEmission, cba_TerrShortRefl, ComboBox_Auswahl_Reg }) {
         connect(list, &QComboBox::activated, this, [this, list](int p) { ChoosePreset(list, p); });
+        // A list shows a stored name that matches none of its entries as its editable text (see
+        // Reload): that name is a free text, and what the user types there is the name kept, never an
+        // entry added to the list and chosen as a preset of no values.
+        list->setInsertPolicy(QComboBox::NoInsert);
+        MarkFieldKind(list, PlainFieldKind::FreeText);
+        connect(list, &QComboBox::editTextChanged, this, [this, list](const QString& text) {
+            if (list->isEditable())
+                KeepPresetName(list, text);
+        });
+    }
     connect(tedit_typ1, &QLineEdit::textEdited, this,
         [this](const QString& text) { StoreUserDefinedKindValue(0, text); });
     connect(tedit_typ8, &QLineEdit::textEdited, this,
@@ -950,6 +961,30 @@ void TForm_Bauteile::ChoosePreset(QComboBox* list, int p)
             tedit_typ1->setFocus();
         SetExplRadGUI();
     }
+}
+
+void TForm_Bauteile::KeepPresetName(QComboBox* list, const QString& text)
+{
+    Surf* s = Surface();
+    if (s == nullptr)
+        return;
+    std::vector<int> fields;
+    if (list == ComboBox_Auswahl_SDA)
+        fields = { NameField(kSdExt) };
+    else if (list == ComboBox_Auswahl_SDI)
+        fields = { NameField(kSdInt) };
+    else if (list == ComboBox_Auswahl_AbsorptionEmission)
+        fields = { NameField(kShortWave), NameField(kLongWave) };
+    else if (list == cba_TerrShortRefl)
+        fields = { Surf::fNameTerrShortRefl };
+    else if (list == ComboBox_Auswahl_Reg)
+        fields = { NameField(kRain) };
+    else if (list == ComboBox_Auswahl_ArtBT)
+        fields = { NameField(kHeatExt), NameField(kHeatInt) };
+    for (const int field : fields)
+        s->SetString(field, text);
+    if (list == ComboBox_Auswahl_ArtBT)
+        Label21->setText(u'(' + text + u')');
 }
 
 void TForm_Bauteile::StoreUserDefinedKindValue(int offset, const QString& text)

@@ -203,6 +203,8 @@ public:
     const QString& LastValidInclination() const { return m_lastInclination; }
     // A choice of a preset list at a position, as a click on its item.
     void ChoosePreset(QComboBox* list, int position);
+    // Keeps the name typed into a preset list made editable for a stored name that matches no entry.
+    void KeepPresetName(QComboBox* list, const QString& text);
     void ChooseBuildingHeight(int position);
     void ChooseExposure();
     void ChooseDeposition(int position);

@@ -287,6 +287,8 @@ void TForm_Source::BuildControls()
     m_rateLabel = new QLabel(texts.airChanges + QStringLiteral(" [1/h]"), ratePage);
     rateRow->addWidget(m_rateLabel);
     m_rate = new tedit_typ(ratePage);
+    // The range the source's check takes (CheckAirChangeRate): a rate outside it is refused as it is typed.
+    m_rate->SetRange(ckFloat, 0, 10000);
     rateRow->addWidget(m_rate);
     rateRow->addStretch();
     m_pages->addWidget(ratePage);

@@ -7,6 +7,7 @@
 #include "ChartEditor.h"
 #include "ColorTools.h"
 #include "DayNumbers.h"
+#include "FieldKind.h"
 #include "FileRoutines.h"
 #include "GuideViewer.h"
 #include "MessageHost.h"
@@ -108,6 +109,15 @@ public:
         painter->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
         painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, ShownText(option, index));
         painter->restore();
+    }
+    // A case's name is a free text: any text is taken as it stands.
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor != nullptr)
+            MarkFieldKind(editor, PlainFieldKind::FreeText);
+        return editor;
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {

@@ -1626,9 +1626,30 @@ bool PlainField(QWidget* w, Field& field, QString& cannot)
         return true;
     }
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        if (combo->isEditable())
+        if (!combo->isEditable())
+            return false;
+        // An editable list's text is typed into its line edit as into any line edit: a click into it, the
+        // text read back from it (or from its window shown anew).
+        QLineEdit* line = combo->lineEdit();
+        if (line == nullptr || line->isReadOnly()) {
             cannot = QStringLiteral("an editable combo box");
-        return false;
+            return false;
+        }
+        QPointer<QLineEdit> l = line;
+        QPointer<QComboBox> c = combo;
+        field.value = [l] { return l ? l->text() : QString(); };
+        field.kind = ReadNumber(field.value()) ? Kind::Number : Kind::Text;
+        if (line->maxLength() < 32767)
+            field.length = line->maxLength();
+        field.widgetKind = QStringLiteral("editable combo box");
+        // The list keeps the focus for its line edit (the line edit's focus proxy): the keys go to the list.
+        field.open = [l, c] {
+            if (!l || !c)
+                return static_cast<QWidget*>(nullptr);
+            ClickField(l, QPoint(std::max(4, l->width() - 6), l->height() / 2));
+            return FocusWithin(c, 1000);
+        };
+        return true;
     }
     if (auto* line = qobject_cast<QLineEdit*>(w)) {
         if (line->isReadOnly())

@@ -7,6 +7,7 @@
 // has its reason written here, beside the window it stands in. The process's locale is the one its
 // environment names: the test is registered once per locale.
 #include "../../../core/widgets/tests/MenuClicks.h"
+#include "ApplicationShell.h"
 #include "CellTyping.h"
 #include "Choosing.h"
 #include "ClimatePages.h"
@@ -20,18 +21,24 @@
 #include "SqlHelpers.h"
 #include "TEditTableBase.h"
 #include "TFormClimate.h"
+#include "TFormClimateFileSelect.h"
 #include "TForm_Bauteile.h"
 #include "TForm_Datenbank_Help_Bauteile.h"
+#include "TForm_KurzGrafik.h"
+#include "TKurzGrafik.h"
 #include "TSchicht.h"
 #include "TTabela.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -40,6 +47,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -625,7 +633,7 @@ std::vector<Before> CommonBefore()
         } });
     const char* kinds[]
         = { "the heat source chosen", "the moisture source chosen", "the air change source chosen" };
-    for (int row = 0; row < 2; ++row)
+    for (int row = 0; row < 3; ++row)
         before.push_back({ QStringLiteral("Sources, Sinks"), QStringLiteral("Edit ..."),
             QLatin1String(kinds[row]), [row](QWidget& root) { ChooseSource(root, row); } });
     return before;
@@ -691,9 +699,8 @@ std::vector<NoDialog> CommonNoDialogs()
                 "makes a new source; its dialog is walked through \"Edit ...\" with a moisture source "
                 "chosen") },
         { {}, QStringLiteral("New Air Change Source ..."),
-            QStringLiteral(
-                "makes a new air change source, which OK takes only with its course's file chosen in the "
-                "system's file dialog: not walked") },
+            QStringLiteral("makes a new source; its dialog is walked through \"Edit ...\" with an air change "
+                           "source chosen") },
         { QStringLiteral("Sources, Sinks"), QStringLiteral("Delete"),
             noFields + QStringLiteral("removes the chosen source") },
         // The functions' points of a material's data, in its table.
@@ -796,18 +803,33 @@ protected:
                     "the basic values and the functions' points of the layer's stock material, which is "
                     "locked: shown, not typed; the same tables of the user's own material are swept in its "
                     "editor (DatabaseWindows)") },
-            { QStringLiteral("Sources, Sinks"), QStringLiteral("tedit_typ"), QStringLiteral("hidden"),
+            // Each kind of source shows the fields of its own courses: the others' stand hidden in its
+            // dialog, and are swept in the dialogs of their kinds.
+            { QStringLiteral("(the heat source chosen)"), QStringLiteral("tedit_typ"),
+                QStringLiteral("hidden"),
                 QStringLiteral(
-                    "shown by the choice of the source's course in its drop-down list, a choice the "
-                    "walk does not make") },
+                    "a moisture source's clipping, infiltration and extra moisture load and an air change "
+                    "source's constant rate: a heat source's dialog never shows them; they are swept in the "
+                    "dialogs of those sources") },
+            { QStringLiteral("(the moisture source chosen)"), QStringLiteral("tedit_typ"),
+                QStringLiteral("hidden"),
+                QStringLiteral("an air change source's constant rate: a moisture source's dialog never shows "
+                               "it; it is swept in the air change source's dialog") },
+            { QStringLiteral("(the air change source chosen)"), QStringLiteral("tedit_typ"),
+                QStringLiteral("hidden"),
+                QStringLiteral(
+                    "the depths of a spread area (an air change source takes the whole layer), a heat or "
+                    "moisture source's fraction and a moisture source's clipping and courses: an air change "
+                    "source's dialog never shows them; the others are swept in the dialogs of those "
+                    "sources") },
             { QStringLiteral("Browse..."), QStringLiteral("wed"), QStringLiteral("hidden"),
                 QStringLiteral(
-                    "a site's values are typed only for a climate file that lacks them; the example's "
-                    "file names them") },
+                    "a site's values are typed only for a user's climate file whose kind names no site (WET, "
+                    "DAT, TRY); the program's own climate files name theirs. Swept with a WET file in "
+                    "ClimateFileWithoutItsSite") },
             { QStringLiteral("Details..."), QStringLiteral("wedConstRH"), QStringLiteral("hidden"),
-                QStringLiteral("shown only for a climate file without relative humidity") },
-            { QStringLiteral("Details..."), QStringLiteral("wedTempShift"), QStringLiteral("hidden"),
-                QStringLiteral("shown only for the kinds of climate file that take a temperature shift") },
+                QStringLiteral("asked only of a WET climate file whose temperature choice takes a constant "
+                               "humidity; swept with a WET file in ClimateFileWithoutItsSite") },
         };
     }
 
@@ -888,18 +910,27 @@ protected:
         }
     }
 
-    // A heat source and a moisture source added to the brick layer as a user adds them:
-    // "Sources, Sinks", each "New ... Source ..." with its depth in the layer typed and taken with OK, the
-    // list's OK.
+    // A heat source, a moisture source and an air change source added to the brick layer as a user adds
+    // them: "Sources, Sinks", each "New ... Source ..." with its depth in the layer typed (the air change
+    // source "Constant", its rate typed) and taken with OK, the list's OK.
     void AddSources()
     {
         TForm_Bauteile* editor = ShowAssemblyLayer(1);
         ASSERT_NE(editor, nullptr);
         DriveModal<TForm_SourceList>([&] { Click(editor->btnSources); },
             [&](TForm_SourceList& list) {
-                for (int kind = 0; kind < 2; ++kind)
+                for (int kind = 0; kind < 3; ++kind)
                     DriveModal<TForm_Source>([&] { Click(list.NewButton(kind)); },
                         [&](TForm_Source& source) {
+                            if (kind == 2) {
+                                QRadioButton* constant = source.TransientGroup()->Button(0);
+                                ASSERT_NE(constant, nullptr);
+                                QTest::mouseClick(
+                                    constant, Qt::LeftButton, {}, QPoint(8, constant->height() / 2));
+                                ASSERT_TRUE(QTest::qWaitFor(
+                                    [&] { return source.Pages()->currentIndex() == 2; }, 2000))
+                                    << "\"Constant\" shows no rate";
+                            }
                             // Every shown field a new source leaves empty gets a small value: its depth (a
                             // moisture source's start and end depths apart, the end deeper), its fraction.
                             int filled = 0;
@@ -922,7 +953,50 @@ protected:
                         break;
                     }
             });
-        ASSERT_EQ(FirstCase().Component().Layers.At(1)->Sources.Count(), 2) << MessagesSaid().toStdString();
+        ASSERT_EQ(FirstCase().Component().Layers.At(1)->Sources.Count(), 3) << MessagesSaid().toStdString();
+    }
+
+    // The quick graph of a layer's water content shown with a click on its node in the tree; null when no
+    // node shows one.
+    TForm_KurzGrafik* ShowLayerQuickGraph()
+    {
+        QTreeWidget* tree = Window().TreeView_Project();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if (!IsQuickGraphImage(ProjectTree::ItemImage(*it)) || !ClickTreeNode(ProjectTree::HandleOf(*it)))
+                continue;
+            TForm_KurzGrafik* panel = Window().QuickGraphPanel();
+            if (panel != nullptr && panel->isVisible() && panel->Graph() != nullptr
+                && panel->Graph()->Kind() == kQuickLayerWaterContent)
+                return panel;
+        }
+        return nullptr;
+    }
+
+    // The "Marker..." box of a layer's quick graph, opened as its user opens it: the graph's node clicked, a
+    // right click on the chart, the item of its context menu clicked.
+    Reach MarkerBox()
+    {
+        Reach reach;
+        reach.access.name = QStringLiteral("Quick graph of a layer > Marker...");
+        reach.access.open = [this] {
+            TForm_KurzGrafik* panel = ShowLayerQuickGraph();
+            if (panel == nullptr)
+                return;
+            QWidget* viewport = panel->ChartView()->viewport();
+            QTest::mouseClick(viewport, Qt::RightButton, {}, viewport->rect().center());
+            QMenu* menu = panel->Popup();
+            if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 5000))
+                return;
+            for (QAction* action : menu->actions())
+                if (action->isVisible() && ItemCaption(action) == QLatin1String("Marker...")) {
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                    return;
+                }
+            menu->close();
+        };
+        reach.access.shown = [] { return ShownBeyond({}, {}); };
+        reach.access.accept = Leave;
+        return reach;
     }
 
     // Run > Run Calculation clicked as a user does, the run left to its end, and the status window it leaves
@@ -1299,8 +1373,64 @@ TEST_F(FieldSweepDialogsTest, ClimatePages)
     Finish(sweep);
 }
 
+// A week of hourly records of a WET climate file (21 lines of header, then per hour the date, the
+// temperatures, the radiation, the humidity, the pressure, the wind and the rain, and the wind's shares of
+// seventeen directions), its values steady: a file of the user's whose kind names no site. A week, not a
+// year: the page reads the file anew after every entry.
+QByteArray SteadyWetFile()
+{
+    QByteArray text;
+    for (int i = 0; i < 21; ++i)
+        text += "header " + QByteArray::number(i) + "\n";
+    const QByteArray record = "1 1 1 1 5 1 2 3 4 5 400 150 500 0.8 1013 3.5 0.5 0.6 0.1 0.2 30"
+                              " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    for (int hour = 0; hour < 7 * 24; ++hour)
+        text += record;
+    return text;
+}
+
+// The outdoor climate from a file of the user's whose kind names no site (a WET file written here):
+// "Browse..." then asks for the site's values, and its "Details..." for the WET file's own options, the
+// constant relative humidity among them; both swept. The file is chosen as its user chooses it: "Browse...",
+// "User defined Climate File", its path typed into "Climate File", Enter.
+TEST_F(FieldSweepDialogsTest, ClimateFileWithoutItsSite)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    const QString wet = m_home.filePath(QStringLiteral("steady.wet"));
+    {
+        QFile file(wet);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(SteadyWetFile());
+    }
+    Sweep sweep = NewSweep();
+    m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
+    TFormClimate* page = ShowOutdoor(Window());
+    ASSERT_NE(page, nullptr);
+    bool chosen = false;
+    DriveModal<TFormClimateFileSelect>([&] { Click(page->BrowseButton()); },
+        [&](TFormClimateFileSelect& form) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+            ClickRadio(form.UserChoice());
+            QLineEdit* edit = form.PathEdit();
+            Click(edit);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, wet);
+            // Enter reads the file and takes the choice, as OK does.
+            QTest::keyClick(edit, Qt::Key_Return);
+            chosen = QTest::qWaitFor([&] { return !form.isVisible(); }, 10000);
+            if (form.isVisible())
+                Click(form.OkButton());
+        });
+    ASSERT_TRUE(chosen) << "Enter did not take the file: " << MessagesSaid().toStdString();
+    const DialogWalk walk = Walk({ ClimateDetails() });
+    WalkPage(
+        sweep, QStringLiteral("Climate: Outdoor, a WET file of the user's"),
+        [this]() -> QWidget* { return ShowOutdoor(Window()); }, walk);
+    Finish(sweep);
+}
+
 // The windows of a run's results: the example's run calculated first, as a user runs it (its status window
-// read and closed), then the result graphs and their dialogs.
+// read and closed), then the result graphs and their dialogs, and the marker box of a layer's quick graph.
 TEST_F(FieldSweepDialogsTest, ResultWindows)
 {
     ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
@@ -1319,6 +1449,8 @@ TEST_F(FieldSweepDialogsTest, ResultWindows)
     WalkMenus(sweep, walk, [](const QString& id) {
         return id == QLatin1String("Grafik1") || id == QLatin1String("QuickGraph1");
     });
+    // The quick graphs show in the page area, not in a dialog; the box of a layer's graph's marker is one.
+    WalkReach(sweep, MarkerBox(), walk, 1);
     Finish(sweep);
 }
 

@@ -15,6 +15,8 @@
 #include "ProjectTree.h"
 #include "ShownProject.h"
 #include "TFormClimate.h"
+#include "TForm_MaterialBearbeiten.h"
+#include "TOberflacheUbergang_LSR.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -23,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <functional>
@@ -100,16 +103,6 @@ protected:
                 QStringLiteral("an item table whose cells take no entry"),
                 QStringLiteral("the preset sine curves take no entry; the user's own are swept in "
                                "\"Climate: ... own sine curves\"") });
-        // The example's component has an automatic grid: its subdivision table has no row until one is added
-        // with the table's New, which changes the component's grid. (Its monitor positions' table is walked
-        // with a position added.)
-        sweep.Excuse({ QStringLiteral("Assembly"), QString(), QStringLiteral("a table without rows"),
-            QStringLiteral("the example's automatic grid has no subdivision rows to type into; a row comes "
-                           "only with the "
-                           "table's New, which changes the component's grid") });
-        // The example's layers are all of the stock database's materials, whose names are locked.
-        sweep.Excuse({ QStringLiteral("Assembly"), QStringLiteral("Layer Name"), QString(),
-            QStringLiteral("every layer of the example is a stock material, whose name is locked") });
         return sweep;
     }
 
@@ -269,11 +262,28 @@ TEST_F(FieldSweepTest, ProjectAndCasePages)
 }
 
 // The component's pages, and its assembly shown as a table with "Table", its first layer given a monitor
-// position with the table's New (the example has none) so that the monitor depths' cells are typed into.
+// position with the table's New (the example has none) so that the monitor depths' cells are typed into, and
+// its material made the user's own so that its name is; its grid made manual so that the subdivisions' cells
+// are, and its exterior coating's preset list showing a stored name of no entry, typed into as its text.
 TEST_F(FieldSweepTest, ComponentPages)
 {
     ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
     fieldsweep::Sweep sweep = NewSweep();
+    {
+        // The first layer's stock material made the user's own in its "Material Data" (the lock released
+        // with the editor's button for a material of the user's, then OK): its name then takes entries.
+        TForm_Bauteile* editor = ShowAssemblyLayer(0);
+        ASSERT_NE(editor, nullptr);
+        DriveModal<TForm_MaterialBearbeiten>(
+            [&] { QTest::mouseClick(editor->Button_Materialdaten, Qt::LeftButton); },
+            [&](TForm_MaterialBearbeiten& layerEditor) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&layerEditor));
+                QTest::mouseClick(layerEditor.spbUserMat, Qt::LeftButton);
+                QTest::mouseClick(layerEditor.Button_OK, Qt::LeftButton);
+            });
+        ASSERT_FALSE(FirstCase().Component().Layers.At(0)->Material.IsLocked())
+            << "the first layer's material is still the stock one";
+    }
     {
         TForm_Bauteile* editor = ShowAssemblyTables();
         ASSERT_NE(editor, nullptr);
@@ -284,6 +294,20 @@ TEST_F(FieldSweepTest, ComponentPages)
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : editor, Qt::Key_Escape);
         ASSERT_EQ(editor->Tabela6->RowCount(), 1) << "no monitor position was added";
         ClickRadio(editor->radioSubdivision);
+        // The grid made manual as its user makes it, "Copy Auto. Grid Def. for Manual Editing": the
+        // subdivisions' cells then take entries.
+        ASSERT_TRUE(editor->Button_Aut_Man->isEnabled()) << "the grid's copy for manual editing is disabled";
+        QTest::mouseClick(editor->Button_Aut_Man, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->Tabela5->RowCount() > 0; }, 2000))
+            << "the manual grid has no subdivision rows";
+    }
+    // The exterior coating stored under a name and an sd that no entry of its list has (a project saved
+    // with another database's lists): the list shows the stored name as its editable text.
+    {
+        TOberflacheUbergang_LSR& surface = FirstCase().Component().Surface;
+        surface.SetString(TOberflacheUbergang_LSR::fNameFirst + TOberflacheUbergang_LSR::fSdExt,
+            QStringLiteral("Coating of the site"));
+        surface.SetString(TOberflacheUbergang_LSR::fSdExt, QStringLiteral("0.0123"));
     }
     SweepNodes(sweep, QStringLiteral("Component"));
     const auto tables = [this]() -> QWidget* { return ShowAssemblyTables() ? ShownPage() : nullptr; };

@@ -82,6 +82,7 @@ TEST_F(CalvaneFieldSweep, MainWindowAndCalculationOptions)
     // name into the case, Escape leaves it as it was.
     QTreeWidget* tree = window.RootItem()->treeWidget();
     const auto caseItem = [&window] { return window.RootItem()->child(0); };
+    bool kindChecked = false;
     fieldsweep::Field caseName;
     caseName.window = QStringLiteral("Calvane: case tree");
     caseName.name = QStringLiteral("a case's name");
@@ -89,7 +90,9 @@ TEST_F(CalvaneFieldSweep, MainWindowAndCalculationOptions)
     caseName.kind = fieldsweep::Kind::Text;
     caseName.escapeRestores = true;
     caseName.clickSelects = true;
-    caseName.open = [tree, caseItem]() -> QWidget* {
+    // The editor is the tree's own, made when the name is opened: its kind is checked there, as the walk
+    // checks a field's it finds.
+    caseName.open = [this, tree, caseItem, &kindChecked]() -> QWidget* {
         const QRect item = tree->visualItemRect(caseItem());
         DoubleClickAt(
             tree->viewport(), QPoint(item.left() + std::min(20, item.width() / 2), item.center().y()));
@@ -100,7 +103,13 @@ TEST_F(CalvaneFieldSweep, MainWindowAndCalculationOptions)
                 return editor != nullptr && tree->isAncestorOf(editor);
             },
             5000);
-        return editor != nullptr && tree->isAncestorOf(editor) ? editor : nullptr;
+        if (editor == nullptr || !tree->isAncestorOf(editor))
+            return nullptr;
+        if (!kindChecked) {
+            kindChecked = true;
+            sweep.CheckKind(QStringLiteral("Calvane: case tree"), QStringLiteral("a case's name"), editor);
+        }
+        return editor;
     };
     caseName.value = [&window] { return window.Case(0).CaseName; };
     sweep.Drive(caseName);
