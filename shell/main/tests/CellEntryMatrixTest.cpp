@@ -46,6 +46,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLineSeries>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
@@ -975,8 +976,9 @@ TEST_F(CellEntryMatrixTest, SineCurveTables)
 // zero, and a relative-humidity mean or amplitude that takes the curve above 100 % or below 0 % at any time
 // of the year, are refused where they are typed, with the reason and the bound in the unit shown, and the
 // cell and the saved file keep the value that stood; one that keeps the curve within (reaching 0 % and
-// 100 % exactly) is taken. A project that holds such a curve from before is refused by F5 with the same
-// reason, and nothing is calculated.
+// 100 % exactly) is taken. A project that holds a temperature curve below absolute zero from before is
+// refused by F5 with the same reason, and nothing is calculated; one that holds a humidity curve beyond
+// 0 % to 100 % is shown without a word, drawn limited to them, and calculated.
 TEST_F(CellEntryMatrixTest, SineCurveOutsideItsRange)
 {
     OpenWall();
@@ -1095,15 +1097,70 @@ TEST_F(CellEntryMatrixTest, SineCurveOutsideItsRange)
                            "°C, below absolute zero"));
         FirstCase().Climate().SetString(TKlima_LSR::fWTATempAmpl, QStringLiteral("10"));
     }
-    // A humidity that stays at the mean, as a mean of -5 % can only come from a file: the cell takes no
-    // minus.
-    FirstCase().Climate().SetString(TKlima_LSR::fWTARHAmpl, QStringLiteral("0"));
-    for (const auto& [mean, said] : { std::pair { "120", "rises to 120 %, above 100 %." },
-             std::pair { "-5", "falls to -5 %, below 0 %." } }) {
-        SCOPED_TRACE(std::string("a stored humidity mean of ") + mean);
-        FirstCase().Climate().SetString(TKlima_LSR::fWTARHMean, QLatin1String(mean));
-        refusedByF5(QStringLiteral("Invalid input at Sine curve parameter; the curve's relative humidity ")
-            + QLatin1String(said));
+    // A stored humidity curve that leaves 0 % to 100 % (only a file holds one now: the cell refuses it) is
+    // shown on the page without a word, drawn as the library limits it, and F5 calculates it.
+    const struct Stored {
+        int side; // 0 outdoor, 1 indoor
+        const char* mean;
+        const char* amplitude;
+        double highest, lowest; // the curve drawn [%]
+    } stored[] = {
+        { 0, "120", "0", 100, 100 },
+        { 0, "80", "30", 100, 50 },
+        { 0, "-5", "0", 0, 0 },
+        { 1, "120", "0", 100, 100 },
+        { 1, "80", "30", 100, 50 },
+        { 1, "-5", "0", 0, 0 },
+    };
+    for (const Stored& c : stored) {
+        const std::string name = std::string(c.side == 0 ? "outdoors" : "indoors") + ", a stored curve of "
+            + c.amplitude + " % about " + c.mean + " %";
+        SCOPED_TRACE(name);
+        TKlima_LSR& climate = FirstCase().Climate();
+        climate.SetLongInt(TKlima_LSR::fClimateTypeID + c.side, 1);
+        climate.SetLongInt(TKlima_LSR::fWTAMoistureLoadID + c.side, 4);
+        climate.SetString(TKlima_LSR::fWTARHMean + c.side, QLatin1String(c.mean));
+        climate.SetString(TKlima_LSR::fWTARHAmpl + c.side, QLatin1String(c.amplitude));
+        climate.SetBoolean(TKlima_LSR::fWTAIsRHConstant + c.side, false);
+        // Another page first, so that the climate page is shown anew.
+        ASSERT_NE(ShowComponentPage(0), nullptr);
+        const int told = Told();
+        TFormClimate* page = c.side == 0 ? ShowOutdoor(Window()) : ShowIndoor(Window(), 1);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([page] { return page->CurvesLoaded(); }, 10000));
+        QTest::qWait(100);
+        if (c.side == 1 && *c.amplitude == '3')
+            Screenshot("sine_stored_beyond_100");
+        EXPECT_EQ(Told(), told) << m_host.told.mid(told).join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(page->WTAHumidityTable()->item(0, 1)->text(), QLatin1String(c.mean));
+        const QList<QPointF> points = page->HumidityChart().hourly->points();
+        ASSERT_GE(points.size(), 8760);
+        const auto byValue = [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); };
+        EXPECT_NEAR(std::max_element(points.begin(), points.end(), byValue)->y(), c.highest, 0.05);
+        EXPECT_NEAR(std::min_element(points.begin(), points.end(), byValue)->y(), c.lowest, 0.05);
+        // F5: the calculation starts; nothing is said of the curve.
+        QTimer closer;
+        bool ran = false;
+        QObject::connect(&closer, &QTimer::timeout, [&ran] {
+            if (auto* status = qobject_cast<TForm_RechenVerlauf*>(QApplication::activeModalWidget())) {
+                ran = true;
+                status->close();
+            }
+        });
+        closer.start(50);
+        Window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        const int toldBeforeRun = Told();
+        QTest::keyClick(&Window(), Qt::Key_F5);
+        closer.stop();
+        QTest::qWait(100);
+        const QString toldNow = m_host.told.mid(toldBeforeRun).join(QStringLiteral(" | "));
+        EXPECT_FALSE(toldNow.contains(QStringLiteral("Sine curve"))) << toldNow.toStdString();
+        EXPECT_TRUE(ran) << "the calculation did not start: " << toldNow.toStdString();
+        // The curve stays as it was stored.
+        EXPECT_EQ(climate.GetString(TKlima_LSR::fWTARHMean + c.side).toStdString(), c.mean);
+        if (HasFailure())
+            m_failed.push_back(name);
     }
 }
 
