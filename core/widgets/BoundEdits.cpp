@@ -116,11 +116,18 @@ tedit_typ::tedit_typ(QWidget* parent)
     }
     m_lastAccepted = text();
     connect(this, &QLineEdit::textChanged, this, &tedit_typ::OnTextChanged);
-    CellEditing::Of(*this).SetCheck([this](const QString& typed) {
+    CellEditing& editing = CellEditing::Of(*this);
+    editing.SetCheck([this](const QString& typed) {
         if (IsValidInput(typed))
             return QString();
         const auto [minimum, maximum] = CheckedRange();
         return RangeRefusal(m_checkKind, minimum, maximum, typed);
+    });
+    // The entry's end (Enter, Tab, the field or its cell left) judges an input only begun ("1e", "-"): what
+    // stood before the entry comes back, in the field and its record.
+    editing.SetValueCheck([this](const QString& text) {
+        const auto [minimum, maximum] = CheckedRange();
+        return RangeRefusalOfValue(m_checkKind, minimum, maximum, text);
     });
 }
 
@@ -321,19 +328,6 @@ void tedit_typ::focusInEvent(QFocusEvent* event)
 void tedit_typ::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    // Left for another field or window part (not for a menu or message box over it) holding an input only
-    // begun: what stood before the entry comes back.
-    const Qt::FocusReason reason = event->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && m_checkKind != ckNone
-        && !isReadOnly() && m_field.IsBound()) {
-        if (CellEditing* editing = CellEditing::Find(*this); editing != nullptr && !editing->IsCellEditor()
-            && editing->ShowsUsersText() && text() != editing->EntryStart()) {
-            const auto [minimum, maximum] = CheckedRange();
-            const QString refusal = RangeRefusalOfValue(m_checkKind, minimum, maximum, text());
-            if (!refusal.isEmpty())
-                editing->RefuseLeftText(refusal);
-        }
-    }
     if (!m_fontBoldImmer)
         SetBold(false);
 }

@@ -59,7 +59,8 @@ QString RangeRefusal(EditCheckKind kind, double minimum, double maximum, const Q
 // written into the field at once and announced by ValueWritten(). What the user types is checked as every
 // number and text editor checks it (CellEditing): a refused key ends the entry, the field and its record get
 // back the text they held before the entry began, and the refusal is told. The form that binds a record must
-// bind none (or another record) before it frees that record; the edit never frees it. A number edit left
+// bind none (or another record) before it frees that record; the edit never frees it. A number edit whose
+// entry ends (Enter, Tab, the field left; a cell editor when its table puts it away or its cell takes it)
 // holding an input only begun ("1e") gives back the text of the entry's start, in the field and its record,
 // and tells the refusal.
 class tedit_typ : public QLineEdit {

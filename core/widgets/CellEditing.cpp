@@ -171,11 +171,25 @@ bool CellEditing::PutBackEntryStart()
     return true;
 }
 
+bool CellEditing::TakeEntry()
+{
+    if (!m_valueCheck || m_edit.isReadOnly() || !m_usersText || m_edit.text() == m_entryStart)
+        return true;
+    const QString reason = m_valueCheck(m_edit.text());
+    if (reason.isEmpty())
+        return true;
+    RefuseLeftText(reason);
+    return false;
+}
+
 void CellEditing::RefuseLeftText(const QString& reason)
 {
     EndEntry();
     if (!PutBackEntryStart())
         return;
+    // An editor that keeps the focus (Enter) shows the text it got back selected, as after a refused key.
+    if (m_edit.hasFocus())
+        m_edit.selectAll();
     m_refusal = reason;
     Tell();
 }
@@ -377,12 +391,20 @@ bool CellEditing::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Tab:
-        case Qt::Key_Backtab:
+        case Qt::Key_Backtab: {
+            // The entry ends: an input only begun is refused, and the value that stood comes back. A refused
+            // Enter goes no further (the user reads why and goes on from the value); Tab still leaves.
+            QPointer<CellEditing> self(this);
+            const bool taken = TakeEntry();
+            if (!self)
+                return true;
             if (m_cellEditor)
                 Taken();
             else
                 EndEntry();
-            return false;
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            return !taken && enter;
+        }
         case Qt::Key_Escape:
             if (m_cellEditor && m_escapeRestores && !m_edit.isReadOnly() && m_edit.text() != m_taken) {
                 EndEntry();
@@ -447,8 +469,17 @@ bool CellEditing::eventFilter(QObject* watched, QEvent* event)
         // Left for another field or window part: the entry is over. A menu or a message box over the editor,
         // or another window, takes the focus only for a while.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            // A field left holding an input only begun gets the value that stood back; a cell editor is
+            // judged by its table.
+            if (!m_cellEditor) {
+                QPointer<CellEditing> self(this);
+                TakeEntry();
+                if (!self)
+                    return false;
+            }
             EndEntry();
+        }
         return false;
     }
     case QEvent::FocusIn: {

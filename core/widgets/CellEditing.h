@@ -49,6 +49,15 @@ public:
     // The check of what the user types, pastes or drops (none: everything is taken). Text the program sets is
     // not checked.
     void SetCheck(Check check);
+    // The check of the text an entry ends with, which must be a value then, not an input only begun ("1E",
+    // "-", "1E-", an emptied number): the reason it is refused, or an empty text (none: every text stands).
+    // Judged when the entry ends (TakeEntry).
+    void SetValueCheck(Check check) { m_valueCheck = std::move(check); }
+    // The entry ends: Enter, Tab, the field left (a field judges itself then; a cell editor is judged by its
+    // table, as the editor is put away or the cell takes it). A text of the user's that the value check
+    // refuses is refused as RefuseLeftText refuses it, the text of the entry's start back in the editor;
+    // false then, true when the text stands.
+    bool TakeEntry();
     // Typed letters show as capitals.
     void SetUpperCase(bool on) { m_upperCase = on; }
     // The name of the value in a refusal ("Thickn. [m]"); none: the message names no value.
@@ -124,6 +133,7 @@ private:
     QLineEdit& m_edit; // the parent
     Kind m_kind = Kind::Text;
     Check m_check;
+    Check m_valueCheck;
     Validator* m_validator = nullptr; // a child, the edit's validator once there is a check
     QString m_fieldName;
     bool m_upperCase = false;

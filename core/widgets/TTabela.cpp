@@ -404,6 +404,7 @@ void TTabela::ScrollToRow(int index)
 {
     if (index < 0 || index >= RowCount())
         return;
+    TakeTypedNumber();
     const int oldRow = m_zeileOffset + m_aktZeile;
     if (index >= m_ileZeile) {
         m_zeileOffset = index - m_ileZeile + 1;
@@ -762,8 +763,19 @@ void TTabela::TakeTypedDate()
     m_dateEdit->TakeOrShowDate(true);
 }
 
+bool TTabela::TakeTypedNumber()
+{
+    // Only while the edit stands over a cell it was placed on (a table bound anew forgets its cell first: the
+    // record may be gone).
+    if (m_shownKind != 0 || !m_shownCell.IsSet() || m_placing || !EditFeld->isEnabled())
+        return true;
+    return CellEditing::Of(*EditFeld).TakeEntry();
+}
+
 bool TTabela::TakePendingEntry()
 {
+    if (m_shownKind == 0)
+        return TakeTypedNumber();
     if (m_shownKind != 2 || m_shownAlternativ || m_placing)
         return true;
     // Refused before a command reads the table: the message comes now, before the command, which does not
@@ -774,6 +786,7 @@ bool TTabela::TakePendingEntry()
 void TTabela::ParkEditControls()
 {
     TakeTypedDate();
+    TakeTypedNumber();
     // A time being typed is read before the field is put away: a refused one gives the cell its time back
     // while the field still writes into it, and is told once the focus has settled.
     if (m_shownKind == 2 && m_shownAlternativ && !m_placing)
@@ -1004,6 +1017,8 @@ int TTabela::FindEditableColumn(int row, int column, SearchDirection direction)
 
 void TTabela::SetCurrent(int row, int column)
 {
+    // A number typed into the cell being left is judged while that cell is still the current one.
+    TakeTypedNumber();
     const int oldRow = m_aktZeile;
     m_aktZeile = row;
     m_aktSpalte = column;
@@ -1061,6 +1076,7 @@ void TTabela::ScrollBy(int rows)
 
 void TTabela::OnScrollPosition(int position)
 {
+    TakeTypedNumber();
     const int old = m_zeileOffset;
     m_zeileOffset = position;
     ClipView();
@@ -1076,8 +1092,9 @@ void TTabela::OnScrollPosition(int position)
 
 void TTabela::ButtonAction(int kind)
 {
-    // The buttons take no focus: a date still being typed is taken before the rows change.
+    // The buttons take no focus: a date or number still being typed is taken before the rows change.
     TakeTypedDate();
+    TakeTypedNumber();
     switch (kind) {
     case bkNew: {
         ClipView();

@@ -156,8 +156,8 @@ public:
     // focus on the table) or by leaving the cell; an impossible one is refused with a message and the cell
     // keeps its date.
     TypedDateEdit* DateEditor() const { return m_dateEdit; }
-    // Takes the date typed into the open date field before a command reads the table; a refusal is told
-    // at once, and the cell keeps its date.
+    // Takes the date or number typed into the open date field or edit before a command reads the table; a
+    // refusal is told, and the cell keeps its date or value.
     bool TakePendingEntry() override;
     bool RowMarked() const;
     // The heading's lines of a column (its caption split at a backslash; "Sp. " and the number without one)
@@ -346,6 +346,9 @@ private:
     QWidget* ShownPicker() const;
     // Takes the date typed into the shown date field; a refused one is told in a message.
     void TakeTypedDate();
+    // Judges the number typed into the shown edit as its cell's value: an input only begun ("1e", "-") is
+    // refused and told, and the cell gets back the value that stood before the entry. False when refused.
+    bool TakeTypedNumber();
     void Bind(bool listMode, TLista_Typ* list, TLS_Typ* record, int count, bool startOver);
     void FireRowChange();
     void OnScrollPosition(int position);

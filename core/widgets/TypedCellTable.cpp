@@ -58,9 +58,12 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        if (auto* edit = qobject_cast<tedit_typ*>(editor))
+        if (auto* edit = qobject_cast<tedit_typ*>(editor)) {
+            // An input only begun ("1e", "-") is refused when the cell is left, and the cell keeps its value.
+            if (CellEditing* editing = CellEditing::Find(*edit); editing != nullptr && !editing->TakeEntry())
+                return;
             model->setData(index, edit->text());
-        else
+        } else
             QStyledItemDelegate::setModelData(editor, model, index);
     }
 

@@ -48,6 +48,7 @@ TVELMEdit::TVELMEdit(QWidget* parent)
     editing.SetKind(CellEditing::Kind::Number);
     editing.SetUpperCase(true);
     editing.SetCheck([this](const QString& typed) { return TextRefusal(typed); });
+    editing.SetValueCheck([this](const QString& text) { return ValueRefusal(text); });
 }
 
 void TVELMEdit::SetEditType(TEditType type)
@@ -144,7 +145,8 @@ bool TVELMEdit::IsKeyAllowed(const QKeyEvent& event) const
 
 bool TVELMEdit::TextPasses(const QString& text) const
 {
-    if (m_editType == etString)
+    // An emptied field is an entry begun: the user clears a number to type another.
+    if (m_editType == etString || text.isEmpty())
         return true;
     if (text.startsWith(QLatin1Char('-')) && !m_allowNegativ)
         return false;
@@ -169,6 +171,20 @@ QString TVELMEdit::TextRefusal(const QString& text) const
         return {};
     if (text.startsWith(QLatin1Char('-')) && !m_allowNegativ)
         return TranslateFormat(QStringLiteral("\"%s\" is refused: the value is never negative here."), text);
+    if (m_editType == etInteger)
+        return TranslateFormat(QStringLiteral("\"%s\" is not a whole number."), text);
+    return TranslateFormat(QStringLiteral("\"%s\" is not a number."), text);
+}
+
+QString TVELMEdit::ValueRefusal(const QString& text) const
+{
+    if (m_editType == etString)
+        return {};
+    if (QString typed = TextRefusal(text); !typed.isEmpty())
+        return typed;
+    double value = 0.0;
+    if (m_editType == etInteger ? IsWholeInteger(text) : CommaTextToFloat(text, value))
+        return {};
     if (m_editType == etInteger)
         return TranslateFormat(QStringLiteral("\"%s\" is not a whole number."), text);
     return TranslateFormat(QStringLiteral("\"%s\" is not a number."), text);

@@ -15,9 +15,12 @@ bool CommaTextToFloat(const QString& text, double& value);
 
 // A one-line edit for a text, an integer or a floating-point number. Keys that cannot be part of such a
 // number are swallowed; a change by a key, a paste or a drop that leaves no (started) number behind is
-// taken back, text, caret and selection as before, without textChanged(). Either refusal is told, as every
-// number and text editor tells it (CellEditing). Typed letters show upper case. The form reads text(); a text
-// set by the program is not checked.
+// taken back, text, caret and selection as before, without textChanged(). An emptied number is a started one
+// (the user clears it to type another). Either refusal is told, as every number and text editor tells it
+// (CellEditing). A number entry that ends (Enter, Tab, the field left, its cell taken) holding no number
+// ("1E",
+// "-", an empty field) is refused and told, and the text it began from comes back. Typed letters show upper
+// case. The form reads text(); a text set by the program is not checked.
 class TVELMEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(TEditType EditType READ EditType WRITE SetEditType)
@@ -65,6 +68,9 @@ public:
     bool TextPasses(const QString& text) const;
     // Why a text is no (started) value of the current type; empty when it is one.
     QString TextRefusal(const QString& text) const;
+    // Why a text an entry ends with is no value of the current type (an input only begun, an empty number);
+    // empty when it is one.
+    QString ValueRefusal(const QString& text) const;
     // Shows the text and caret remembered at the last key again, without textChanged().
     void RestoreText();
 

@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -133,11 +134,39 @@ QString RefusedSetupValue(const int* ids, const std::vector<double>& values)
     return {};
 }
 
-// A temperature [°C] as the current unit system writes it, with its unit.
-QString ShownTemperature(double celsius)
+// A bound as the messages write it: six significant digits.
+QString BoundText(double bound)
 {
-    const double shown = IsIPUnits() ? ConvertUnits(kQuantityTemperature, false, celsius) : celsius;
-    return QLocale::c().toString(shown, 'g', 6) + QLatin1Char(' ') + QuantityUnitText(kQuantityTemperature);
+    return QLocale::c().toString(bound, 'g', 6);
+}
+
+// A value that passes a bound, with as many significant digits as tell it from the bound as written (six at
+// least): a humidity of 100.0001 % is not written as the 100 % it passes.
+QString ApartFromBound(double value, double bound)
+{
+    const QString boundText = BoundText(bound);
+    for (int digits = 6; digits <= 17; ++digits) {
+        const QString text = QLocale::c().toString(value, 'g', digits);
+        if (text != boundText)
+            return text;
+    }
+    return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// A temperature [°C] as the current unit system writes it.
+double ShownTemperatureValue(double celsius)
+{
+    return IsIPUnits() ? ConvertUnits(kQuantityTemperature, false, celsius) : celsius;
+}
+
+// A temperature [°C] below the lowest [°C] and that bound, as the current unit system writes them, with
+// their unit.
+std::pair<QString, QString> ShownTemperatures(double celsius, double bound)
+{
+    const QString unit = QLatin1Char(' ') + QuantityUnitText(kQuantityTemperature);
+    const double shownBound = ShownTemperatureValue(bound);
+    return { ApartFromBound(ShownTemperatureValue(celsius), shownBound) + unit,
+        BoundText(shownBound) + unit };
 }
 
 } // namespace
@@ -151,9 +180,10 @@ QString SineCurveTemperatureRefusal(const QString& mean, const QString& amplitud
     const double lowest = meanSI - std::fabs(amplitudeSI);
     if (lowest >= kSineCurveLowestTemperature)
         return {};
+    const auto [shownLowest, shownBound] = ShownTemperatures(lowest, kSineCurveLowestTemperature);
     return ClimateText(ClimateMessage::InvalidSineCurveParameter) + QLatin1Char(' ')
         + TranslateFormat(QStringLiteral("the curve's temperature falls to %s, below absolute zero (%s)."),
-            ShownTemperature(lowest), ShownTemperature(kSineCurveLowestTemperature));
+            shownLowest, shownBound);
 }
 
 QString SineCurveHumidityRefusal(const QString& mean, const QString& amplitude, bool constant)
@@ -162,15 +192,16 @@ QString SineCurveHumidityRefusal(const QString& mean, const QString& amplitude, 
     const double swing = constant ? 0.0 : std::fabs(ReadNumber(amplitude).value_or(0.0));
     const double highest = meanValue + swing;
     const double lowest = meanValue - swing;
-    const auto shown
-        = [](double percent) { return QLocale::c().toString(percent, 'g', 6) + QStringLiteral(" %"); };
+    const QString percent = QStringLiteral(" %");
     QString reason;
     if (highest > kSineCurveHighestHumidity)
         reason = TranslateFormat(QStringLiteral("the curve's relative humidity rises to %s, above %s."),
-            shown(highest), shown(kSineCurveHighestHumidity));
+            ApartFromBound(highest, kSineCurveHighestHumidity) + percent,
+            BoundText(kSineCurveHighestHumidity) + percent);
     else if (lowest < kSineCurveLowestHumidity)
         reason = TranslateFormat(QStringLiteral("the curve's relative humidity falls to %s, below %s."),
-            shown(lowest), shown(kSineCurveLowestHumidity));
+            ApartFromBound(lowest, kSineCurveLowestHumidity) + percent,
+            BoundText(kSineCurveLowestHumidity) + percent);
     else
         return {};
     return ClimateText(ClimateMessage::InvalidSineCurveParameter) + QLatin1Char(' ') + reason;
@@ -198,10 +229,8 @@ DerivedSetup SineCurveSetup(IClimate& climate)
             climate.GetWTATempMean(), climate.GetWTATempAmpl(), climate.GetWTAIsTempConstant());
         if (!refused.isEmpty())
             throw ClimateError(refused);
-        const QString humidityRefused = SineCurveHumidityRefusal(
-            climate.GetWTARHMean(), climate.GetWTARHAmpl(), climate.GetWTAIsRHConstant());
-        if (!humidityRefused.isEmpty())
-            throw ClimateError(humidityRefused);
+        // A relative humidity outside 0 % to 100 % at some time of the year is limited to 0..1 by the
+        // library, which a stored curve is run with (only a typed one is refused, where it is typed).
         s.values[1] = ReadNumber(climate.GetWTARHMean()).value_or(0.0) / 100.0;
         s.values[2]
             = climate.GetWTAIsRHConstant() ? 0.0 : ReadNumber(climate.GetWTARHAmpl()).value_or(0.0) / 100.0;

@@ -176,19 +176,20 @@ inline constexpr double kSineCurveLowestTemperature = -273.15;
 // Why the user's temperature sine curve cannot be run: its mean less its amplitude (0 with `constant`) falls
 // below absolute zero. The mean and the amplitude are texts in the current unit system, read as a run reads
 // them (a text that cannot be read counts as 0). The message is "Invalid input at Sine curve parameter;"
-// with the lowest temperature and the limit in the current unit system; empty for a curve that can be run.
+// with the lowest temperature (with the digits that tell it from the limit) and the limit in the current unit
+// system; empty for a curve that can be run.
 // The one check of the climate window and of the opening of a run's climate.
 QString SineCurveTemperatureRefusal(const QString& mean, const QString& amplitude, bool constant);
-// The range a sine curve's relative humidity must keep [%].
+// The range a sine curve's relative humidity typed by the user must keep [%].
 inline constexpr double kSineCurveLowestHumidity = 0.0;
 inline constexpr double kSineCurveHighestHumidity = 100.0;
-// Why the user's relative-humidity sine curve cannot be run: its mean plus or less its amplitude (0 with
-// `constant`) leaves 0 % to 100 % at some time of the year (the curve is mean + amplitude * cos over the
-// year; the library would cut it off at the bounds, and a calculation would take the cut curve). The mean and
-// the amplitude are texts in % in either unit system, read as a run reads them (a text that cannot be read
-// counts as 0). The message is "Invalid input at Sine curve parameter;" with the highest or lowest humidity
-// and the bound it passes; empty for a curve that can be run, also one that reaches 0 % or 100 % exactly. The
-// one check of the climate window and of the opening of a run's climate.
+// Why a relative-humidity sine curve typed by the user is refused: its mean plus or less its amplitude (0
+// with `constant`) leaves 0 % to 100 % at some time of the year (the curve is mean + amplitude * cos over the
+// year). The mean and the amplitude are texts in % in either unit system, read as a run reads them (a text
+// that cannot be read counts as 0). The message is "Invalid input at Sine curve parameter;" with the highest
+// or lowest humidity (with the digits that tell it from the bound) and the bound it passes; empty for a curve
+// that stays within, also one that reaches 0 % or 100 % exactly. The check of the climate window's typed
+// curve only: a curve a project holds from before is run and drawn as the library limits it, to 0..1.
 QString SineCurveHumidityRefusal(const QString& mean, const QString& amplitude, bool constant);
 
 // The pattern of a stream's date text (GetDateText): the system's short date, a blank, "hh:nn:ss".

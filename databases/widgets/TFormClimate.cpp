@@ -211,8 +211,12 @@ public:
         if (auto* date = qobject_cast<TypedDateEdit*>(editor)) {
             if (date->TakeOrShowDate(true))
                 model->setData(index, TypedDateEdit::DateText(date->Date(), MaximumDateFormat()));
-        } else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            // An input only begun ("1E", "-") is refused when the cell is left, and the cell keeps its value.
+            if (CellEditing* editing = CellEditing::Find(*edit); editing != nullptr && !editing->TakeEntry())
+                return;
             model->setData(index, edit->text());
+        }
     }
 
 private:

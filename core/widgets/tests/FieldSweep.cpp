@@ -262,6 +262,8 @@ const char* WayName(Way way)
         return "Escape";
     case Way::AfterRefusal:
         return "an impossible value refused, then a click and typing";
+    case Way::BegunLeft:
+        return "an input only begun, left with Tab or Enter";
     }
     return "";
 }
@@ -692,6 +694,14 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
     f.expected = sample.expected;
     f.valid = sample.valid;
     f.form = sample.form;
+    if (way == Way::BegunLeft) {
+        // "1," names 1; a whole-number field may take it as 1 or refuse its comma with a word.
+        static const QStringList begun = { QStringLiteral("1E"), QStringLiteral("-"), QStringLiteral("1,") };
+        f.typed = begun[(round / 2) % begun.size()];
+        f.expected = Named(field, f.typed);
+        f.valid = Inside(field, f.expected) && !field.whole;
+        f.form = QStringLiteral("begun");
+    }
     const qsizetype said = m_count();
     // A key refused with a word: something told, and the field no longer holds what was typed (it gave its
     // text back). A note told on the way (about a value only begun) refuses nothing.
@@ -823,6 +833,12 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
             selectAll();
             Type(f.typed, false, told);
             Key(Qt::Key_Escape);
+            break;
+        case Way::BegunLeft:
+            selectAll();
+            Type(f.typed, false, told);
+            // Enter where it takes the entry; Tab in a dialog, whose Enter presses its default button.
+            Key(round % 2 == 1 && field.enterTakes ? Qt::Key_Return : Qt::Key_Tab);
             break;
         case Way::AfterRefusal: {
             // The impossible text (pasted where keys are checked one by one), taken; it must be refused
@@ -985,6 +1001,25 @@ void Sweep::Drive(const Field& field)
             continue;
         Enter(field, way, round++);
     }
+    if (field.kind != Kind::Number || KeptOpenClosed())
+        return;
+    const Finding begun = Enter(field, Way::BegunLeft, m_begunRound++);
+    // A number it took ("1," is 1) gives way to the value that stood, as the fields after it found it.
+    if (begun.before.isEmpty() || SameValue(field.kind, begun.after, begun.before) || KeptOpenClosed())
+        return;
+    const auto retype = [&] {
+        if (TextOf(field.open()) == nullptr)
+            return;
+        if (!field.clickSelects)
+            Key(Qt::Key_A, Qt::ControlModifier);
+        Type(begun.before);
+        Key(field.enterTakes ? Qt::Key_Return : Qt::Key_Tab);
+        QTest::qWait(40);
+    };
+    if (field.within)
+        field.within(retype);
+    else
+        retype();
 }
 
 QString CheckedKindOf(const QWidget* field)
@@ -1669,6 +1704,10 @@ bool PlainField(QWidget* w, Field& field, QString& cannot)
             if (bound->CheckKind() != ckNone)
                 field.kind = Kind::Number;
         }
+        // So does a plain edit that checks a number (a number ending on its decimal comma, "1,", included).
+        if (const CellEditing* editing = CellEditing::Find(*line);
+            editing != nullptr && editing->GetKind() == CellEditing::Kind::Number)
+            field.kind = Kind::Number;
         if (line->maxLength() < 32767)
             field.length = line->maxLength();
         field.widgetKind = dynamic_cast<tedit_typ*>(line) ? QStringLiteral("bound edit")

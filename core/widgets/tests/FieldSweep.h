@@ -59,6 +59,9 @@ enum class Way {
     WheelDuringEntry,
     Escape,
     AfterRefusal,
+    // An input only begun ("1E", "-") or ending on its decimal point ("1,"), left with Tab or Enter: every
+    // number field and cell gets one such entry besides its ways, the texts and keys taking turns.
+    BegunLeft,
 };
 
 const std::vector<Way>& AllWays();
@@ -258,6 +261,7 @@ private:
     int m_parts = 1;
     QPointer<QDialog> m_keptOpen;
     bool m_keepsOpen = false;
+    int m_begunRound = 0; // the begun entries made, whose turn picks the next one's text and key
 };
 
 // The faults the sweep finds that are known and being mended in the program, each with its reason: one list

@@ -446,14 +446,13 @@ TEST_F(BindingTest, DerivedClimatesPassTheirTypeAndSettingsInSI)
             [&](FakeClimate& c) {
                 c.climateTypeId = 1;
                 c.wtaMoistureLoadId = 4;
-                // Read as 0 %: a curve that swings about it would fall below 0 % and is refused.
                 c.wtaRHMean = "x";
-                c.wtaRHAmpl = "0";
+                c.wtaRHAmpl = "10";
                 c.wtaIsTempConstant = true;
                 c.wtaTempMean = "68";
                 c.wtaTempAmpl = "9";
             },
-            0, { 4, 0, 0, 363, 20, 0, 363 } },
+            0, { 4, 0, 0.1, 363, 20, 0, 363 } },
         { "EN 13788 in IP", 1,
             [](FakeClimate& c) {
                 c.climateTypeId = 2;
@@ -678,10 +677,12 @@ TEST_F(BindingTest, ASineCurveBelowAbsoluteZeroIsRefusedWhenItIsOpened)
     }
 }
 
-// The user's relative-humidity sine curve that leaves 0 % to 100 % at any time of the year (its mean plus or
-// less its amplitude) is refused when a run's climate is opened, in % in either unit system, and the outdoor
-// climate is released; one that reaches 0 % or 100 % exactly, a constant one within and a preset one open.
-TEST_F(BindingTest, ARelativeHumiditySineCurveOutsideItsRangeIsRefusedWhenItIsOpened)
+// A relative-humidity sine curve that leaves 0 % to 100 % at some time of the year (its mean plus or less its
+// amplitude) is refused where it is typed, with the highest or lowest humidity in digits that tell it from
+// the bound, in % in either unit system; one that reaches 0 % or 100 % exactly, a constant one within and a
+// preset one are not. A run's climate opens every such curve as stored, its mean and amplitude handed to the
+// library in hundredths, which limits the humidity to 0..1.
+TEST_F(BindingTest, ARelativeHumiditySineCurveOutsideItsRangeIsRefusedWhereTypedAndOpensAsStored)
 {
     m_lib.paramIds = { 0 };
     const QString outdoor = File(QStringLiteral("site.epw"));
@@ -696,27 +697,39 @@ TEST_F(BindingTest, ARelativeHumiditySineCurveOutsideItsRangeIsRefusedWhenItIsOp
         const char* mean;
         const char* amplitude;
         bool constant;
-        QString message; // empty: opened
+        QString message; // empty: not refused
+        double passedMean, passedAmplitude; // handed to the library
     } cases[] = {
-        { "a mean of 120 %", 0, 4, "120", "0", false, head + QStringLiteral("rises to 120 %") + above },
+        { "a mean of 120 %", 0, 4, "120", "0", false, head + QStringLiteral("rises to 120 %") + above, 1.2,
+            0 },
         { "a mean of 120 %, constant", 0, 4, "120", "10", true,
-            head + QStringLiteral("rises to 120 %") + above },
-        { "30 % about 80 %", 0, 4, "80", "30", false, head + QStringLiteral("rises to 110 %") + above },
+            head + QStringLiteral("rises to 120 %") + above, 1.2, 0 },
+        { "30 % about 80 %", 0, 4, "80", "30", false, head + QStringLiteral("rises to 110 %") + above, 0.8,
+            0.3 },
         { "a negative amplitude swings as far", 0, 4, "80", "-30", false,
-            head + QStringLiteral("rises to 110 %") + above },
-        { "a comma amplitude", 0, 4, "80", "20,5", false, head + QStringLiteral("rises to 100.5 %") + above },
-        { "a mean of -5 %", 0, 4, "-5", "0", false, head + QStringLiteral("falls to -5 %") + below },
-        { "30 % about 20 %", 0, 4, "20", "30", false, head + QStringLiteral("falls to -10 %") + below },
-        { "50 % about 50 %: 0 % and 100 % exactly", 0, 4, "50", "50", false, QString() },
-        { "up to 100 % with commas", 0, 4, "79,5", "20,5", false, QString() },
-        { "a constant 100 %", 0, 4, "100", "0", true, QString() },
-        { "a constant 0 %", 0, 4, "0", "0", true, QString() },
+            head + QStringLiteral("rises to 110 %") + above, 0.8, -0.3 },
+        { "a comma amplitude", 0, 4, "80", "20,5", false, head + QStringLiteral("rises to 100.5 %") + above,
+            0.8, 0.205 },
+        { "a ten-thousandth above", 0, 4, "100.0001", "0", false,
+            head + QStringLiteral("rises to 100.0001 %") + above, 1.000001, 0 },
+        { "a ten-thousandth above by the amplitude", 0, 4, "50", "50.0001", false,
+            head + QStringLiteral("rises to 100.0001 %") + above, 0.5, 0.500001 },
+        { "a millionth below", 0, 4, "0.000001", "0.000002", false,
+            head + QStringLiteral("falls to -1e-06 %") + below, 1e-8, 2e-8 },
+        { "a mean of -5 %", 0, 4, "-5", "0", false, head + QStringLiteral("falls to -5 %") + below, -0.05,
+            0 },
+        { "30 % about 20 %", 0, 4, "20", "30", false, head + QStringLiteral("falls to -10 %") + below, 0.2,
+            0.3 },
+        { "50 % about 50 %: 0 % and 100 % exactly", 0, 4, "50", "50", false, QString(), 0.5, 0.5 },
+        { "up to 100 % with commas", 0, 4, "79,5", "20,5", false, QString(), 0.795, 0.205 },
+        { "a constant 100 %", 0, 4, "100", "0", true, QString(), 1, 0 },
+        { "a constant 0 %", 0, 4, "0", "0", true, QString(), 0, 0 },
         { "an unreadable mean counts as 0 %", 0, 4, "x", "10", false,
-            head + QStringLiteral("falls to -10 %") + below },
-        { "constant with a large amplitude", 0, 4, "80", "30", true, QString() },
-        { "in IP, the same %", 1, 4, "80", "30", false, head + QStringLiteral("rises to 110 %") + above },
-        { "in IP within", 1, 4, "50", "50", false, QString() },
-        { "a preset curve", 0, 2, "120", "30", false, QString() },
+            head + QStringLiteral("falls to -10 %") + below, 0, 0.1 },
+        { "constant with a large amplitude", 0, 4, "80", "30", true, QString(), 0.8, 0 },
+        { "in IP, the same %", 1, 4, "80", "30", false, head + QStringLiteral("rises to 110 %") + above, 0.8,
+            0.3 },
+        { "in IP within", 1, 4, "50", "50", false, QString(), 0.5, 0.5 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -729,17 +742,14 @@ TEST_F(BindingTest, ARelativeHumiditySineCurveOutsideItsRangeIsRefusedWhenItIsOp
         side.wtaRHMean = QString::fromLatin1(c.mean);
         side.wtaRHAmpl = QString::fromLatin1(c.amplitude);
         side.wtaIsRHConstant = c.constant;
-        // The user's own curve is checked; a preset's values are the program's.
-        if (c.choice == 4)
-            EXPECT_EQ(SineCurveHumidityRefusal(side.wtaRHMean, side.wtaRHAmpl, c.constant), c.message);
-        try {
-            auto stream = OpenDerivedClimate(side, outdoor, EncodeDateTime(2026, 1, 1), 0, {});
-            EXPECT_TRUE(c.message.isEmpty()) << "opened";
-            EXPECT_NE(stream, nullptr);
-        } catch (const ClimateError& e) {
-            EXPECT_EQ(e.Text(), c.message);
-            EXPECT_TRUE(m_lib.registered.empty());
-        }
+        EXPECT_EQ(SineCurveHumidityRefusal(side.wtaRHMean, side.wtaRHAmpl, c.constant), c.message);
+        auto stream = OpenDerivedClimate(side, outdoor, EncodeDateTime(2026, 1, 1), 0, {});
+        ASSERT_NE(stream, nullptr);
+        ASSERT_EQ(m_lib.derivedValues.size(), 7u);
+        EXPECT_NEAR(m_lib.derivedValues[1], c.passedMean, 1e-12);
+        EXPECT_NEAR(m_lib.derivedValues[2], c.passedAmplitude, 1e-12);
+        stream.reset();
+        EXPECT_TRUE(m_lib.registered.empty());
     }
 }
 

@@ -22,6 +22,7 @@
 #include "TInfo.h"
 #include "TKlima_LSR.h"
 #include "TOberflacheUbergang_LSR.h"
+#include "TSteuerParameter_LSR.h"
 #include "TVariante_LSR.h"
 #include "Tstan.h"
 
@@ -1079,37 +1080,20 @@ TEST_F(BatchRunTest, SurfaceValuesTheInputCheckAdmitsRun)
     }
 }
 
-// The example's climate made the user's sine curves, as a project saved before holds them: a temperature
-// curve that falls below absolute zero, and a relative-humidity curve that leaves 0 % to 100 % at any time of
-// the year (outdoors or indoors), are refused by the run with the reason and the bound passed, and the case
-// is not calculated; a constant curve with the same amplitude, and curves that stay within (or meet 0 % and
-// 100 % exactly), run.
-TEST_F(BatchRunTest, ASineCurveOutsideItsRangeIsNotRun)
+// The example's outdoor climate made the user's sine curves, as a project saved before holds them: a
+// temperature curve that falls below absolute zero is refused by the run with its reason and the limit, and
+// the case is not calculated; a constant curve with the same amplitude, and a curve that stays above, run.
+TEST_F(BatchRunTest, ASineCurveBelowAbsoluteZeroIsNotRun)
 {
     const struct Row {
         const char* what;
-        int side; // 0 outdoor, 1 indoor
         const char* amplitude;
         bool constant;
-        const char* rhMean;
-        const char* rhAmplitude;
-        const char* cases; // "-c" the current case, "-C" all
         int exitCode;
-        const char* said; // the reason on standard error where refused
     } rows[] = {
-        { "810 K about 5 °C", 0, "810", false, "50", "10", "-c", 4,
-            "-805 °C, below absolute zero (-273.15 °C)" },
-        { "the same amplitude, constant", 0, "810", true, "50", "10", "-c", 0, "" },
-        { "10 K about 5 °C", 0, "10", false, "50", "10", "-c", 0, "" },
-        { "indoors, a humidity of 120 %", 1, "1", false, "120", "0", "-C", 4,
-            "relative humidity rises to 120 %, above 100 %." },
-        { "indoors, 30 % about 80 %", 1, "1", false, "80", "30", "-C", 4,
-            "relative humidity rises to 110 %, above 100 %." },
-        { "indoors, a humidity of -5 %", 1, "1", false, "-5", "0", "-C", 4,
-            "relative humidity falls to -5 %, below 0 %." },
-        { "outdoors, a humidity of 120 %", 0, "10", false, "120", "0", "-C", 4,
-            "relative humidity rises to 120 %, above 100 %." },
-        { "indoors, 50 % about 50 %", 1, "1", false, "50", "50", "-C", 0, "" },
+        { "810 K about 5 °C", "810", false, 4 },
+        { "the same amplitude, constant", "810", true, 0 },
+        { "10 K about 5 °C", "10", false, 0 },
     };
     const QString source = m_home.filePath(QStringLiteral("sine.d/source.v5p"));
     QDir().mkpath(QFileInfo(source).absolutePath());
@@ -1123,30 +1107,118 @@ TEST_F(BatchRunTest, ASineCurveOutsideItsRangeIsNotRun)
         ASSERT_TRUE(QFile::copy(source, project));
         WithFirstCase(project, true, [&](TVariante_LSR& variant) {
             TKlima_LSR& climate = variant.Climate();
-            climate.SetLongInt(TKlima_LSR::fClimateTypeID + row.side, 1);
-            climate.SetLongInt(TKlima_LSR::fWTAMoistureLoadID + row.side, 4);
-            climate.SetString(TKlima_LSR::fWTATempMean + row.side, QLatin1String(row.side == 0 ? "5" : "20"));
-            climate.SetString(TKlima_LSR::fWTATempAmpl + row.side, QLatin1String(row.amplitude));
-            climate.SetBoolean(TKlima_LSR::fWTAIsTempConstant + row.side, row.constant);
-            climate.SetString(TKlima_LSR::fWTARHMean + row.side, QLatin1String(row.rhMean));
-            climate.SetString(TKlima_LSR::fWTARHAmpl + row.side, QLatin1String(row.rhAmplitude));
-            climate.SetBoolean(TKlima_LSR::fWTAIsRHConstant + row.side, false);
+            climate.SetLongInt(TKlima_LSR::fClimateTypeID, 1);
+            climate.SetLongInt(TKlima_LSR::fWTAMoistureLoadID, 4);
+            climate.SetString(TKlima_LSR::fWTATempMean, QStringLiteral("5"));
+            climate.SetString(TKlima_LSR::fWTATempAmpl, QLatin1String(row.amplitude));
+            climate.SetBoolean(TKlima_LSR::fWTAIsTempConstant, row.constant);
         });
         const Result run
-            = Run(QStringLiteral(VELM_PROGRAM), { project, QLatin1String(row.cases), QStringLiteral("-s") });
+            = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-c"), QStringLiteral("-s") });
         EXPECT_EQ(run.exitCode, row.exitCode) << run.err.toStdString();
         const bool refused = run.err.contains(QStringLiteral("Invalid input at Sine curve parameter;"));
         EXPECT_EQ(refused, row.exitCode != 0) << run.err.toStdString();
         if (refused)
-            EXPECT_TRUE(run.err.contains(QString::fromUtf8(row.said))) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QStringLiteral("-805 °C, below absolute zero (-273.15 °C)")))
+                << run.err.toStdString();
         WithFirstCase(project, false, [&](TVariante_LSR& variant) {
             EXPECT_EQ(variant.Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty(),
                 row.exitCode != 0);
-            // The run leaves the curve as it was stored.
-            EXPECT_EQ(
-                variant.Climate().GetString(TKlima_LSR::fWTARHMean + row.side).toStdString(), row.rhMean);
         });
     }
+}
+
+// A project saved with a relative-humidity sine curve of the user's that leaves 0 % to 100 % at some time of
+// its year (outdoors or indoors) is calculated as the climate library limits the humidity, to 0..1: a mean of
+// 120 % as a constant 100 %, one of -5 % as a constant 0 %, and 30 % about 80 % with its maximum at the start
+// of the two days run (above 100 % throughout them) as a constant 100 %. Each run ends with 0, says nothing
+// of the sine curve, and gives the statistics and the exported rows of the curve it is limited to; the curve
+// stays as it was stored.
+TEST_F(BatchRunTest, AStoredHumiditySineCurveOutsideItsRangeIsRunLimited)
+{
+    struct Curve {
+        const char* mean;
+        const char* amplitude;
+    };
+    const struct Row {
+        const char* what;
+        Curve stored;
+        Curve limitedTo;
+    } rows[] = {
+        { "a mean of 120 %", { "120", "0" }, { "100", "0" } },
+        { "30 % about 80 %", { "80", "30" }, { "100", "0" } },
+        { "a mean of -5 %", { "-5", "0" }, { "0", "0" } },
+    };
+    const QString source = m_home.filePath(QStringLiteral("rh.d/source.v5p"));
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    const Result made
+        = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("2"), source });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    double start = 0; // the first profile's date, where the runs begin
+    WithFirstCase(source, false, [&](TVariante_LSR& variant) {
+        const TZeitProfil_LSR* first = variant.ControlParameters().Profiles().Profile(0);
+        ASSERT_NE(first, nullptr);
+        start = std::floor(first->GetDouble(TZeitProfil_LSR::fDate));
+    });
+    // The statistics a run saves in the project, and the rows it exports (what names the project left out).
+    struct Outcome {
+        QStringList statistics;
+        QStringList rows;
+    };
+    int n = 0;
+    const auto run = [&](int side, const Curve& curve, Outcome& outcome) {
+        const QString name = QStringLiteral("%1").arg(++n);
+        const QString project = m_home.filePath(QStringLiteral("rh.d/%1.v5p").arg(name));
+        ASSERT_TRUE(QFile::copy(source, project));
+        QFile::setPermissions(project, QFile::permissions(project) | QFileDevice::WriteOwner);
+        WithFirstCase(project, true, [&](TVariante_LSR& variant) {
+            TKlima_LSR& climate = variant.Climate();
+            climate.SetLongInt(TKlima_LSR::fClimateTypeID + side, 1);
+            climate.SetLongInt(TKlima_LSR::fWTAMoistureLoadID + side, 4);
+            climate.SetString(TKlima_LSR::fWTATempMean + side, QLatin1String(side == 0 ? "5" : "20"));
+            climate.SetString(TKlima_LSR::fWTATempAmpl + side, QStringLiteral("1"));
+            climate.SetBoolean(TKlima_LSR::fWTAIsTempConstant + side, false);
+            climate.SetString(TKlima_LSR::fWTARHMean + side, QLatin1String(curve.mean));
+            climate.SetString(TKlima_LSR::fWTARHAmpl + side, QLatin1String(curve.amplitude));
+            climate.SetBoolean(TKlima_LSR::fWTAIsRHConstant + side, false);
+            climate.SetDouble(TKlima_LSR::fWTARHMaxDate + side, start);
+        });
+        const Result r = Run(QStringLiteral(VELM_PROGRAM),
+            { project, QStringLiteral("-C"), QStringLiteral("-s"),
+                QStringLiteral("-v") + QString(40, u'1') });
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Sine curve"))) << r.err.toStdString();
+        WithFirstCase(project, false, [&](TVariante_LSR& variant) {
+            const TErgRechnung_LSR& statistics = variant.Statistics();
+            EXPECT_FALSE(statistics.GetString(TErgRechnung_LSR::fComputingTime).isEmpty());
+            for (const int field : { TErgRechnung_LSR::fConvFailureCount, TErgRechnung_LSR::fMoisFluxLeft,
+                     TErgRechnung_LSR::fMoisFluxRight, TErgRechnung_LSR::fHeatFluxLeft,
+                     TErgRechnung_LSR::fHeatFluxRight, TErgRechnung_LSR::fTotalWCStart,
+                     TErgRechnung_LSR::fTotalWCEnd, TErgRechnung_LSR::fTotalWCMin,
+                     TErgRechnung_LSR::fTotalWCMax })
+                outcome.statistics << statistics.GetString(field);
+            // The run leaves the curve as it was stored.
+            EXPECT_EQ(variant.Climate().GetString(TKlima_LSR::fWTARHMean + side).toStdString(), curve.mean);
+        });
+        for (const QString& line :
+            QString::fromLatin1(FileBytes(m_home.filePath(QStringLiteral("rh.d/%1_0.asc").arg(name))))
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!line.contains(name + QStringLiteral(".v5p")))
+                outcome.rows << line;
+        EXPECT_GT(outcome.rows.size(), 40) << "exported rows";
+    };
+    for (const int side : { 0, 1 })
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(side == 0 ? "outdoors, " : "indoors, ") + row.what);
+            Outcome stored, limited;
+            run(side, row.stored, stored);
+            run(side, row.limitedTo, limited);
+            if (HasFatalFailure())
+                return;
+            EXPECT_EQ(stored.statistics.join(QLatin1Char(' ')).toStdString(),
+                limited.statistics.join(QLatin1Char(' ')).toStdString());
+            EXPECT_TRUE(stored.rows == limited.rows) << "the exported rows differ";
+        }
 }
 
 // A user's climate file without cloud-index and long-wave columns (a WET file, a VAC file) as the outdoor

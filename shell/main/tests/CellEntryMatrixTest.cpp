@@ -45,6 +45,7 @@
 #include <QDomElement>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
@@ -975,8 +976,9 @@ TEST_F(CellEntryMatrixTest, SineCurveTables)
 // zero, and a relative-humidity mean or amplitude that takes the curve above 100 % or below 0 % at any time
 // of the year, are refused where they are typed, with the reason and the bound in the unit shown, and the
 // cell and the saved file keep the value that stood; one that keeps the curve within (reaching 0 % and
-// 100 % exactly) is taken. A project that holds such a curve from before is refused by F5 with the same
-// reason, and nothing is calculated.
+// 100 % exactly) is taken. A project that holds a temperature curve below absolute zero from before is
+// refused by F5 with the same reason, and nothing is calculated; one that holds a humidity curve beyond
+// 0 % to 100 % is shown without a word, drawn limited to them, and calculated.
 TEST_F(CellEntryMatrixTest, SineCurveOutsideItsRange)
 {
     OpenWall();
@@ -1095,16 +1097,339 @@ TEST_F(CellEntryMatrixTest, SineCurveOutsideItsRange)
                            "°C, below absolute zero"));
         FirstCase().Climate().SetString(TKlima_LSR::fWTATempAmpl, QStringLiteral("10"));
     }
-    // A humidity that stays at the mean, as a mean of -5 % can only come from a file: the cell takes no
-    // minus.
-    FirstCase().Climate().SetString(TKlima_LSR::fWTARHAmpl, QStringLiteral("0"));
-    for (const auto& [mean, said] : { std::pair { "120", "rises to 120 %, above 100 %." },
-             std::pair { "-5", "falls to -5 %, below 0 %." } }) {
-        SCOPED_TRACE(std::string("a stored humidity mean of ") + mean);
-        FirstCase().Climate().SetString(TKlima_LSR::fWTARHMean, QLatin1String(mean));
-        refusedByF5(QStringLiteral("Invalid input at Sine curve parameter; the curve's relative humidity ")
-            + QLatin1String(said));
+    // A stored humidity curve that leaves 0 % to 100 % (only a file holds one now: the cell refuses it) is
+    // shown on the page without a word, drawn as the library limits it, and F5 calculates it.
+    const struct Stored {
+        int side; // 0 outdoor, 1 indoor
+        const char* mean;
+        const char* amplitude;
+        double highest, lowest; // the curve drawn [%]
+    } stored[] = {
+        { 0, "120", "0", 100, 100 },
+        { 0, "80", "30", 100, 50 },
+        { 0, "-5", "0", 0, 0 },
+        { 1, "120", "0", 100, 100 },
+        { 1, "80", "30", 100, 50 },
+        { 1, "-5", "0", 0, 0 },
+    };
+    for (const Stored& c : stored) {
+        const std::string name = std::string(c.side == 0 ? "outdoors" : "indoors") + ", a stored curve of "
+            + c.amplitude + " % about " + c.mean + " %";
+        SCOPED_TRACE(name);
+        TKlima_LSR& climate = FirstCase().Climate();
+        climate.SetLongInt(TKlima_LSR::fClimateTypeID + c.side, 1);
+        climate.SetLongInt(TKlima_LSR::fWTAMoistureLoadID + c.side, 4);
+        climate.SetString(TKlima_LSR::fWTARHMean + c.side, QLatin1String(c.mean));
+        climate.SetString(TKlima_LSR::fWTARHAmpl + c.side, QLatin1String(c.amplitude));
+        climate.SetBoolean(TKlima_LSR::fWTAIsRHConstant + c.side, false);
+        // Another page first, so that the climate page is shown anew.
+        ASSERT_NE(ShowComponentPage(0), nullptr);
+        const int told = Told();
+        TFormClimate* page = c.side == 0 ? ShowOutdoor(Window()) : ShowIndoor(Window(), 1);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([page] { return page->CurvesLoaded(); }, 10000));
+        QTest::qWait(100);
+        if (c.side == 1 && *c.amplitude == '3')
+            Screenshot("sine_stored_beyond_100");
+        EXPECT_EQ(Told(), told) << m_host.told.mid(told).join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(page->WTAHumidityTable()->item(0, 1)->text(), QLatin1String(c.mean));
+        const QList<QPointF> points = page->HumidityChart().hourly->points();
+        ASSERT_GE(points.size(), 8760);
+        const auto byValue = [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); };
+        EXPECT_NEAR(std::max_element(points.begin(), points.end(), byValue)->y(), c.highest, 0.05);
+        EXPECT_NEAR(std::min_element(points.begin(), points.end(), byValue)->y(), c.lowest, 0.05);
+        // F5: the calculation starts; nothing is said of the curve.
+        QTimer closer;
+        bool ran = false;
+        QObject::connect(&closer, &QTimer::timeout, [&ran] {
+            if (auto* status = qobject_cast<TForm_RechenVerlauf*>(QApplication::activeModalWidget())) {
+                ran = true;
+                status->close();
+            }
+        });
+        closer.start(50);
+        Window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        const int toldBeforeRun = Told();
+        QTest::keyClick(&Window(), Qt::Key_F5);
+        closer.stop();
+        QTest::qWait(100);
+        const QString toldNow = m_host.told.mid(toldBeforeRun).join(QStringLiteral(" | "));
+        EXPECT_FALSE(toldNow.contains(QStringLiteral("Sine curve"))) << toldNow.toStdString();
+        EXPECT_TRUE(ran) << "the calculation did not start: " << toldNow.toStdString();
+        // The curve stays as it was stored.
+        EXPECT_EQ(climate.GetString(TKlima_LSR::fWTARHMean + c.side).toStdString(), c.mean);
+        if (HasFailure())
+            m_failed.push_back(name);
     }
+}
+
+// ---- entries only begun, and fields emptied to be retyped
+// ---------------------------------------------------
+
+// The value a text names to its user ("," a decimal point): nothing for an input only begun.
+std::optional<double> NamedNumber(const QString& text)
+{
+    return NumberOf(QString(text).replace(QLatin1Char(','), QLatin1Char('.')));
+}
+
+// A field or cell the begun-entry rows type into: how the typing starts, its range and where its value is
+// saved.
+struct EntryTarget {
+    std::string name;
+    std::function<void()> show; // its page shown
+    std::function<void()> start; // its text selected under the user's typing
+    Rule rule;
+    std::function<QString(const QDomElement& root)> saved;
+};
+
+QString SavedIndoor(const QDomElement& root, const char* key)
+{
+    return Stored(Child(root, { "Cases" })
+                      .firstChildElement()
+                      .firstChildElement(QStringLiteral("Climate"))
+                      .firstChildElement(QStringLiteral("ClimateRight")),
+        QLatin1String(key));
+}
+
+QString SavedTimeStep(const QDomElement& root)
+{
+    return Child(root, { "Cases" })
+        .firstChildElement()
+        .firstChildElement(QStringLiteral("ControlParams"))
+        .firstChildElement(QStringLiteral("NumericalSettings"))
+        .firstChildElement(QStringLiteral("Timestep"))
+        .text();
+}
+
+// The brick chosen in the assembly's picture.
+TForm_Bauteile* ShowBrickInPicture(CellEntryMatrixTest& t)
+{
+    TForm_Bauteile* editor = t.ShowComponentPage(0);
+    if (editor == nullptr)
+        return nullptr;
+    if (editor->TableMode())
+        ClickRadio(editor->radioGraph);
+    const auto& extents = editor->LayerExtents();
+    EXPECT_GE(extents.size(), size_t(3));
+    if (extents.size() < 3)
+        return nullptr;
+    const assembly::Bands& bands = editor->CurrentBands();
+    ClickAt(editor->PaintBox_Aufbau,
+        QPoint((extents[1].left + extents[1].right) / 2, (bands.rowTop + bands.rowBottom) / 2));
+    EXPECT_EQ(editor->CurrentLayerIndex(), kBrick - 1);
+    return editor;
+}
+
+// An input only begun ("1E", "-", "1E-") and one that ends on its decimal point ("1,", the number 1), typed
+// into the sine curve cells, a number cell of the table control, the assembly's thickness edit and a page's
+// number field, each left with Tab and with Enter: an input only begun is refused with a word and the value
+// that stood is saved; a number is saved. Every value read back from the saved project file.
+TEST_F(CellEntryMatrixTest, ABegunEntryLeftIsJudgedWhenTheEntryEnds)
+{
+    OpenWall();
+    TForm_Bauteile* assembly = nullptr;
+    TFormClimate* climate = nullptr;
+    TForm_ZeitProfileVerlaufe* period = nullptr;
+    const auto sineCell = [&](const char* name, bool humidity, int row, Rule rule, const char* key) {
+        return EntryTarget { name,
+            [&] {
+                climate = ShowIndoorSine(*this);
+                ASSERT_NE(climate, nullptr);
+                // A humidity mean of 50 % first, about which an amplitude of up to 50 % keeps the curve
+                // within 0 % and 100 %.
+                StartItem(*this, climate->WTAHumidityTable(), 0, 1, 1, Start::DoubleClick, QString());
+                Type(QStringLiteral("50"));
+                Key(Qt::Key_Return);
+                QTest::qWait(50);
+            },
+            [&, humidity, row] {
+                QTableWidget* table = humidity ? climate->WTAHumidityTable() : climate->WTATemperatureTable();
+                StartItem(*this, table, row, 1, 1 - row, Start::DoubleClick, QString());
+            },
+            rule, [key](const QDomElement& root) { return SavedIndoor(root, key); } };
+    };
+    const std::vector<EntryTarget> targets = {
+        sineCell("sine mean temperature", false, 0, { Rule::Number, -1e300, 1e300 }, "WTATempMean"),
+        sineCell("sine humidity amplitude", true, 1, { Rule::Number, 0, 50 }, "WTARHAmpl"),
+        { "assembly thickness cell",
+            [&] {
+                assembly = ShowAssemblyTables();
+                ASSERT_NE(assembly, nullptr);
+            },
+            [&] { DoubleClickAt(assembly->Tabela4, CellPoint(*this, assembly->Tabela4, kBrick, 2)); },
+            { Rule::Number, 1e-9, 1e30 },
+            [](const QDomElement& root) {
+                return Stored(SavedLayerElement(root, kBrick), QStringLiteral("Thickness"));
+            } },
+        { "layer thickness field",
+            [&] {
+                assembly = ShowBrickInPicture(*this);
+                ASSERT_NE(assembly, nullptr);
+            },
+            [&] { StartField(*this, assembly->edit_dicke, Start::DoubleClick); },
+            { Rule::Number, 1e-9, 1e30 },
+            [](const QDomElement& root) {
+                return Stored(SavedLayerElement(root, kBrick), QStringLiteral("Thickness"));
+            } },
+        { "time step field",
+            [&] {
+                period = ShowPeriodPage();
+                ASSERT_NE(period, nullptr);
+            },
+            [&] { StartField(*this, period->tedit_typ2, Start::DoubleClick); }, { Rule::Number, 1e-10, 1000 },
+            SavedTimeStep },
+    };
+    const QStringList texts
+        = { QStringLiteral("1E"), QStringLiteral("-"), QStringLiteral("1E-"), QStringLiteral("1,") };
+    for (const EntryTarget& target : targets) {
+        target.show();
+        if (HasFatalFailure())
+            return;
+        for (const QString& text : texts)
+            for (const Qt::Key leave : { Qt::Key_Tab, Qt::Key_Return }) {
+                const std::string name
+                    = target.name + "/" + text.toStdString() + "/" + (leave == Qt::Key_Tab ? "Tab" : "Enter");
+                SCOPED_TRACE(name);
+                const QString before = target.saved(SaveAndRead());
+                target.start();
+                if (HasFatalFailure())
+                    return;
+                const int told = Told();
+                Type(text);
+                Key(leave);
+                // The message box of a refusal has been answered; the page's own tables are filled anew.
+                QTest::qWait(50);
+                const bool wasTold = Told() != told;
+                const QString stored = target.saved(SaveAndRead());
+                const std::optional<double> named = NamedNumber(text);
+                const bool takes = named && target.rule.minimum <= *named && *named <= target.rule.maximum;
+                bool ok = true;
+                if (takes) {
+                    ok = !wasTold && NamedNumber(stored) == named;
+                    EXPECT_FALSE(wasTold) << m_host.told.mid(told).join(QStringLiteral(" | ")).toStdString();
+                    EXPECT_EQ(NamedNumber(stored), named) << "stored '" << stored.toStdString() << "'";
+                } else {
+                    ok = wasTold && stored == before;
+                    EXPECT_TRUE(wasTold)
+                        << "refused without a word (stored '" << stored.toStdString() << "')";
+                    EXPECT_EQ(stored.toStdString(), before.toStdString());
+                }
+                if (!ok)
+                    m_failed.push_back(name);
+                // Back to a number of its own for the next row.
+                if (takes || !wasTold) {
+                    target.start();
+                    Type(target.rule.minimum < 0 ? QStringLiteral("20") : QStringLiteral("0.5"));
+                    Key(Qt::Key_Return);
+                    QTest::qWait(50);
+                }
+            }
+    }
+}
+
+// A number field emptied with Backspace to type another number: no word while it is empty, and the number
+// typed anew is saved; left empty, it is an entry only begun, refused with a word, and the number that stood
+// is saved. In the grid's element count (a whole number), the ASHRAE 160 building volume (a number) and a
+// sine curve's cell (a number in a table's cell).
+TEST_F(CellEntryMatrixTest, AFieldEmptiedToBeRetypedIsABegunEntry)
+{
+    OpenWall();
+    struct Target {
+        std::string name;
+        std::function<QLineEdit*()> open; // the field with its caret at the end of its text
+        std::function<QString(const QDomElement& root)> saved;
+        QString retyped;
+    };
+    const auto component = [](const QDomElement& root) {
+        return Child(root, { "Cases" }).firstChildElement().firstChildElement(QStringLiteral("Component"));
+    };
+    const std::vector<Target> targets = {
+        { "element count",
+            [this]() -> QLineEdit* {
+                TForm_Bauteile* editor = ShowComponentPage(0);
+                if (editor == nullptr)
+                    return nullptr;
+                ChooseInCombo(editor->ComboBox2, QStringLiteral("User Defined"));
+                ClickAt(editor->edit_NumEle, TextEnd(editor->edit_NumEle));
+                return editor->edit_NumEle;
+            },
+            [component](const QDomElement& root) {
+                return component(root).firstChildElement(QStringLiteral("NumberOfGridElements")).text();
+            },
+            QStringLiteral("60") },
+        { "building volume",
+            [this]() -> QLineEdit* {
+                TFormClimate* form = ShowIndoor(Window(), 4);
+                if (form == nullptr)
+                    return nullptr;
+                ClickAt(form->ASHRAEVolume(), TextEnd(form->ASHRAEVolume()));
+                return form->ASHRAEVolume();
+            },
+            [](const QDomElement& root) { return SavedIndoor(root, "ASH160Volume"); },
+            QStringLiteral("250") },
+        { "sine temperature amplitude cell",
+            [this]() -> QLineEdit* {
+                TFormClimate* form = ShowIndoorSine(*this);
+                if (form == nullptr)
+                    return nullptr;
+                // The user's own curve holds no amplitude yet: one typed first.
+                if (form->WTATemperatureTable()->item(1, 1)->text().isEmpty()) {
+                    StartItem(*this, form->WTATemperatureTable(), 1, 1, 0, Start::DoubleClick, QString());
+                    Type(QStringLiteral("2"));
+                    Key(Qt::Key_Return);
+                    QTest::qWait(50);
+                }
+                StartItem(*this, form->WTATemperatureTable(), 1, 1, 0, Start::DoubleClick, QString());
+                auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                if (edit != nullptr)
+                    Key(Qt::Key_End);
+                return edit;
+            },
+            [](const QDomElement& root) { return SavedIndoor(root, "WTATempAmpl"); }, QStringLiteral("3") },
+    };
+    for (const Target& target : targets)
+        for (const bool retype : { true, false }) {
+            const std::string name = target.name + (retype ? "/emptied and retyped" : "/left empty");
+            SCOPED_TRACE(name);
+            QLineEdit* edit = target.open();
+            ASSERT_NE(edit, nullptr);
+            const QString before = target.saved(SaveAndRead());
+            ASSERT_FALSE(before.isEmpty());
+            // Saving takes the keyboard's focus from the field for a moment: the field opened again.
+            edit = target.open();
+            ASSERT_NE(edit, nullptr);
+            ASSERT_EQ(QApplication::focusWidget(), edit);
+            const int told = Told();
+            const int length = int(edit->text().size());
+            ASSERT_GT(length, 0);
+            for (int i = 0; i < length && Told() == told; ++i)
+                Key(Qt::Key_Backspace);
+            const bool toldWhileEmptying = Told() != told;
+            EXPECT_FALSE(toldWhileEmptying)
+                << m_host.told.mid(told).join(QStringLiteral(" | ")).toStdString();
+            if (!toldWhileEmptying) {
+                EXPECT_TRUE(edit->text().isEmpty()) << edit->text().toStdString();
+            }
+            if (retype)
+                Type(target.retyped);
+            Key(Qt::Key_Tab);
+            QTest::qWait(50);
+            const QString stored = target.saved(SaveAndRead());
+            bool ok = !toldWhileEmptying;
+            if (retype) {
+                ok = ok && Told() == told && SameValue(stored, target.retyped);
+                EXPECT_EQ(Told(), told) << m_host.told.mid(told).join(QStringLiteral(" | ")).toStdString();
+                EXPECT_TRUE(SameValue(stored, target.retyped)) << "stored '" << stored.toStdString() << "'";
+            } else {
+                ok = ok && Told() == told + 1 && stored == before;
+                EXPECT_EQ(Told(), told + 1)
+                    << "left empty: " << m_host.told.mid(told).join(QStringLiteral(" | ")).toStdString();
+                EXPECT_EQ(stored.toStdString(), before.toStdString());
+            }
+            if (!ok)
+                m_failed.push_back(name);
+        }
 }
 
 // ---- a layer's sources -----------------------------------------------------------------------------------

@@ -99,7 +99,7 @@ TEST(TVELMEdit, KeysAndTheTextCheck)
             "7,5" },
         { "integer: pad minus at position 0", TVELMEdit::etInteger, true,
             { { Qt::Key_Minus, pad }, { Qt::Key_4, pad }, { Qt::Key_Period, pad } }, "" },
-        { "float: the last digit cannot be deleted", TVELMEdit::etFloat, false,
+        { "float: the last digit deleted empties the field", TVELMEdit::etFloat, false,
             { Text("7"), { Qt::Key_Backspace } }, "" },
         { "string: everything, upper case", TVELMEdit::etString, false, { Text("a-b,1") }, "A-B,1" },
     };

@@ -34,6 +34,7 @@
 namespace {
 
 using number_oracle::BoundTakes;
+using number_oracle::BoundValueTakes;
 
 // The rule of a cell editor as its user knows it:
 // - placed over its cell (a click on the cell, the focus coming back to the table) it shows the stored text,
@@ -52,7 +53,9 @@ using number_oracle::BoundTakes;
 // - a drop goes in where it falls (in place of nothing selected): taken as a paste is, or refused with text,
 //   caret and selection as before the drag came;
 // - a turn of the wheel changes nothing;
-// - Enter takes the entry (the next click selects the whole text); Tab takes it and leaves the table;
+// - Enter takes the entry (the next click selects the whole text); Tab takes it and leaves the table; an
+//   entry of the user's that ends holding no number of the range (an input only begun, "-", "1e") is refused
+//   there, told once, and the text it began from comes back, all of it selected;
 // - Escape gives back the text of the placement or of the last entry taken, all of it selected, and the next
 //   click selects all of it; with nothing to give back it changes nothing;
 // - F2 changes nothing.
@@ -67,6 +70,7 @@ struct Model {
     int told = 0; // refusals told
     bool open = false; // an entry is under way
     std::string start; // the text it began from
+    bool users = false; // the text shown is the user's (typed, pasted or dropped since the program set one)
 
     void SelectAll()
     {
@@ -88,6 +92,7 @@ struct Model {
         shown = true;
         taken = stored;
         open = false;
+        users = false;
     }
     // A key, paste, menu item or drop comes: an entry begins unless one is under way.
     void Begin()
@@ -106,7 +111,19 @@ struct Model {
         if (text != start) {
             text = start;
             SelectAll();
+            users = false;
         }
+    }
+    // The entry ends (Enter, Tab): a text of the user's that is no value of the cell is refused.
+    template <typename ValueTakes> void EndEntry(ValueTakes valueTakes)
+    {
+        if (users && text != start && !valueTakes(text)) {
+            ++told;
+            text = start;
+            SelectAll();
+            users = false;
+        }
+        open = false;
     }
     // A change of the user's: the text with the selection (or nothing at the caret) replaced. From the menu,
     // a change that leaves the text as it was types nothing.
@@ -141,6 +158,7 @@ struct Model {
         text = result;
         Deselect(from + int(replacement.size()));
         armed = false;
+        users = true;
     }
     std::string Result(const std::string& replacement, bool erase) const
     {
@@ -305,13 +323,16 @@ TEST_F(CellEditingSequence, EveryEventAsTheModelSays)
     const char* const pastes[]
         = { "0,02", "0.02 m", "1e-2", "5", "-1", "2.5e3", "x", "0.3-", "7", "-300", "-0.5" };
     auto takes = [this](const std::string& t) { return BoundTakes(ckFloat, m_minimum, 1e30, t); };
+    auto valueTakes = [this](const std::string& t) { return BoundValueTakes(ckFloat, m_minimum, 1e30, t); };
     const int sequences = SequenceCount();
     Model m;
     int lastDoubleClick = -1000;
     for (int sequence = 0; sequence < sequences; ++sequence) {
         std::vector<std::string> events;
         // Each sequence starts at a click on the cell from outside the table; every other one in a range that
-        // allows negative numbers down to -273.15.
+        // allows negative numbers down to -273.15. Leaving the table ends the entry of the sequence before.
+        if (m.shown)
+            m.EndEntry(valueTakes);
         m_after->setFocus(Qt::OtherFocusReason);
         Settle();
         m.shown = false;
@@ -414,9 +435,9 @@ TEST_F(CellEditingSequence, EveryEventAsTheModelSays)
             } else if (choice < 88) {
                 event = "Enter";
                 QTest::keyClick(Editor(), Qt::Key_Return);
+                m.EndEntry(valueTakes);
                 m.taken = m.text;
                 m.armed = true;
-                m.open = false;
             } else if (choice < 93) {
                 event = "Escape";
                 QTest::keyClick(Editor(), Qt::Key_Escape);
@@ -425,12 +446,13 @@ TEST_F(CellEditingSequence, EveryEventAsTheModelSays)
                     m.SelectAll();
                     m.armed = true;
                     m.open = false;
+                    m.users = false;
                 }
             } else if (choice < 100) {
                 event = "Tab";
                 QTest::keyClick(Editor(), Qt::Key_Tab);
+                m.EndEntry(valueTakes);
                 m.shown = false;
-                m.open = false;
             } else if (choice < 108) {
                 const char c = padKeys[pick(int(sizeof(padKeys) - 1))];
                 event = std::string("the pad's '") + c + "'";
@@ -441,9 +463,9 @@ TEST_F(CellEditingSequence, EveryEventAsTheModelSays)
             } else if (choice < 110) {
                 event = "the pad's Enter";
                 TypePadKeys(QStringLiteral("\n"));
+                m.EndEntry(valueTakes);
                 m.taken = m.text;
                 m.armed = true;
-                m.open = false;
             } else if (choice < 115) {
                 // The menu's Paste, or its Delete where something is selected.
                 const bool erase = m.selectionStart >= 0 && pick(2) == 0;

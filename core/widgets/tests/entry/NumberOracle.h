@@ -128,9 +128,30 @@ inline bool BoundTakes(EditCheckKind kind, double minimum, double maximum, const
     return (minimum <= *v && *v <= maximum) || (*v == 0.0 && minimum > 0.0);
 }
 
+// The bound edit's judgement of the text an entry ends with (Enter, Tab, the field or cell left): an empty
+// text and "----" (a missing value), and a number or whole number in the range; not an input only begun ("-",
+// "1e", "1e-"), nor 0 below a positive minimum.
+inline bool BoundValueTakes(EditCheckKind kind, double minimum, double maximum, const std::string& t)
+{
+    if (t.empty() || kind == ckNone || t == "----")
+        return true;
+    if (kind == ckInteger) {
+        const std::optional<int64_t> v = WholeOf(t);
+        return v && std::llround(minimum) <= *v && *v <= std::llround(maximum);
+    }
+    // A sign before a range without negative numbers, "-0" too.
+    if (t[0] == '-' && minimum >= 0)
+        return false;
+    const std::optional<double> v = NumberOf(t);
+    return v && minimum <= *v && *v <= maximum;
+}
+
 // The validating edit's check of its whole text (letters shown as capitals).
 inline bool ValidatingTakes(bool integer, bool negative, const std::string& t)
 {
+    // An emptied field: an entry begun, to be judged when it ends.
+    if (t.empty())
+        return true;
     if (!t.empty() && t[0] == '-' && !negative)
         return false;
     if (t == "-" || t == "+")

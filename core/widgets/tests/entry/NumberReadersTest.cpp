@@ -207,6 +207,17 @@ protected:
             else
                 Refuse();
         }
+        // The entry ends (Enter): a text typed since the entry began that is no value is refused, and the
+        // text the entry began from comes back.
+        template <typename ValueTakes> void End(ValueTakes valueTakes)
+        {
+            if (open && text != start && !valueTakes(text)) {
+                ++refused;
+                text = start;
+                selected = true;
+            }
+            open = false;
+        }
     };
 
     // Keys typed into the edit; what the edit should keep after each, and how many refusals it should tell,
@@ -404,10 +415,15 @@ TEST_F(NumberReaders, TableCellKeepsWhatItsCheckTakes)
                 keys,
                 [&](const std::string& t) { return BoundTakes(range.kind, range.minimum, range.maximum, t); },
                 [](const Key&, int) { return true; }, entry);
+            entry.End([&](const std::string& t) {
+                return BoundValueTakes(range.kind, range.minimum, range.maximum, t);
+            });
             const int told = Told();
             for (const Key& k : keys)
                 PressKey(table->EditFeld, k);
             QTest::keyClick(table->EditFeld, Qt::Key_Return);
+            // A refusal is told once the key has been handled.
+            QApplication::processEvents();
             EXPECT_EQ(record.GetString(0).toStdString(), entry.text) << "stored";
             EXPECT_EQ(Told() - told, entry.refused) << "refusals told";
             if (::testing::Test::HasFailure())
@@ -438,6 +454,7 @@ TEST_F(NumberReaders, ItemTableCellKeepsWhatItsCheckTakes)
         const double minimum = neg ? -std::numeric_limits<double>::max() : 0.0;
         const double maximum = std::numeric_limits<double>::max();
         auto takes = [&](const std::string& t) { return BoundTakes(ckFloat, minimum, maximum, t); };
+        auto isValue = [&](const std::string& t) { return BoundValueTakes(ckFloat, minimum, maximum, t); };
         for (const Keys& keys : texts) {
             const std::string text = Text(keys);
             SCOPED_TRACE(
@@ -450,6 +467,7 @@ TEST_F(NumberReaders, ItemTableCellKeepsWhatItsCheckTakes)
             Entry entry;
             ExpectTyped(
                 keys, takes, [](const Key&, int) { return true; }, entry);
+            entry.End(isValue);
             const std::string kept = entry.text;
             const int told = Told();
             for (const Key& k : keys)
@@ -467,8 +485,10 @@ TEST_F(NumberReaders, ItemTableCellKeepsWhatItsCheckTakes)
             Paste(editor, text);
             QTest::keyClick(editor, Qt::Key_Return);
             QApplication::processEvents();
-            EXPECT_EQ(table->item(0, 1)->text().toStdString(), takes(text) ? text : kept) << "pasted";
-            EXPECT_EQ(Told() - toldBeforePaste, takes(text) ? 0 : 1) << "pasted";
+            // A paste the cell takes that is no value yet is refused when Enter ends the entry.
+            const bool stands = takes(text) && (text == kept || isValue(text));
+            EXPECT_EQ(table->item(0, 1)->text().toStdString(), stands ? text : kept) << "pasted";
+            EXPECT_EQ(Told() - toldBeforePaste, stands ? 0 : 1) << "pasted";
             if (::testing::Test::HasFailure())
                 return;
         }
@@ -491,6 +511,9 @@ TEST(NumberReading, TheChecksAgreeWithTheReadingOnManyTexts)
                 ASSERT_EQ(RangeAcceptsTypedText(r.kind, r.minimum, r.maximum, q),
                     BoundTakes(r.kind, r.minimum, r.maximum, t))
                     << RangeName(r) << " '" << t << "' seed " << Seed() + 4;
+                ASSERT_EQ(RangeRefusalOfValue(r.kind, r.minimum, r.maximum, q).isEmpty(),
+                    BoundValueTakes(r.kind, r.minimum, r.maximum, t))
+                    << "as a value: " << RangeName(r) << " '" << t << "' seed " << Seed() + 4;
             }
             std::string upper = t;
             for (char& c : upper)
