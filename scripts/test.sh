@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
 # and runs every test. Exits non-zero when a build step or a test fails.
-# Honours VELM_JOBS (parallel jobs, default: all cores), VELM_TEST_BUILD_DIR (default build/sanitize)
+# Honours VELM_JOBS (parallel build jobs, default: all cores), VELM_TEST_JOBS (test cases run at once, default
+# twice VELM_JOBS), VELM_TEST_BUILD_DIR (default build/sanitize)
 # and VELM_SHARED_DATA_DIR (folder of the real weather files and stock material data, default
 # ../shared/data beside the checkout; tests that need it skip with a message where it is absent).
 set -euo pipefail
@@ -19,6 +20,10 @@ export CCACHE_NOHASHDIR=1
 
 build=${VELM_TEST_BUILD_DIR:-build/sanitize}
 jobs=${VELM_JOBS:-$(nproc)}
+# A window case spends about half of its time waiting: on the display's round trips, on the time a window
+# takes to come, on the short waits after a click or a key that let a modal loop start. Twice as many cases as
+# cores keep the cores busy through those waits; each case still has a display to itself.
+test_jobs=${VELM_TEST_JOBS:-$((2 * jobs))}
 
 # Every C and C++ file of the tree keeps the repository's format.
 git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
@@ -52,7 +57,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # A test that fails is run up to twice more before it counts as failed: windows on a display share the machine
 # with every other test. A test that fails three times fails the run. Every test that needed a second or third
 # run is named at the end, so that a test that only passes on a retry is seen and mended.
-ctest_args=(--test-dir "$build" --output-on-failure --timeout 600 --parallel "$jobs")
+ctest_args=(--test-dir "$build" --output-on-failure --timeout 600 --parallel "$test_jobs")
 failed_list="$build/Testing/Temporary/LastTestsFailed.log"
 first_output=$(mktemp)
 # The window cases run on a pool of displays, one per parallel job, started once for the run: CTest lends
@@ -60,7 +65,7 @@ first_output=$(mktemp)
 # manager started and stopped for each of the more than a thousand window cases.
 display_pool=$(mktemp -d "${TMPDIR:-/tmp}/velm-displays.XXXXXX")
 trap 'rm -f "$first_output"; bash scripts/run-on-display.sh --stop-pool "$display_pool"' EXIT
-bash scripts/run-on-display.sh --start-pool "$display_pool" "$jobs"
+bash scripts/run-on-display.sh --start-pool "$display_pool" "$test_jobs"
 export VELM_DISPLAY_POOL="$display_pool"
 ctest_args+=(--resource-spec-file "$display_pool/resources.json")
 rm -f "$failed_list"
