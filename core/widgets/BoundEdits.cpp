@@ -248,9 +248,10 @@ QString RangeRefusal(EditCheckKind kind, double minimum, double maximum, const Q
         QString::number(minimum, 'g', 6), QString::number(maximum, 'g', 6));
 }
 
-QString RangeRefusalOfValue(EditCheckKind kind, double minimum, double maximum, const QString& text)
+QString RangeRefusalOfValue(
+    EditCheckKind kind, double minimum, double maximum, const QString& text, bool valueRequired)
 {
-    if (text.isEmpty() || kind == ckNone || text == QLatin1String("----"))
+    if ((text.isEmpty() && !valueRequired) || kind == ckNone || text == QLatin1String("----"))
         return {};
     const QString typed = RangeRefusal(kind, minimum, maximum, text);
     if (!typed.isEmpty())
