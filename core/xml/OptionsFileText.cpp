@@ -2,6 +2,7 @@
 // VELM's options file as the three programs read it.
 #include "OptionsFileText.h"
 
+#include "XmlBounds.h"
 #include "XmlDoctypeCheck.h"
 
 OptionsFileContent ReadOptionsFileContent(QByteArrayView bytes)
@@ -13,7 +14,8 @@ OptionsFileContent ReadOptionsFileContent(QByteArrayView bytes)
         content.kind = OptionsFileContent::Kind::Binary;
         return content;
     }
-    XmlText xml = ReadXmlText(bytes);
+    // Held to what an options file is (a few hundred elements), as the program's own reading holds it.
+    XmlText xml = ReadXmlText(bytes, kSmallFileXmlBounds);
     if (!xml.problem.isEmpty()) {
         content.problem = xml.problem;
         content.line = xml.line;
