@@ -55,7 +55,9 @@ TReOpenList::TReOpenList(
 void TReOpenList::Write()
 {
     QString problem;
-    if (m_settings.Sync(&problem) || problem.isEmpty() || m_writeTold)
+    m_settings.Sync(&problem);
+    m_notSaved = problem;
+    if (problem.isEmpty() || m_writeTold)
         return;
     // Said once: the list goes on in memory, and the file stays as it is.
     m_writeTold = true;

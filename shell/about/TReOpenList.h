@@ -53,6 +53,9 @@ public:
     // when it was read or is missing.
     QString Refused() const { return m_settings.Refused(); }
     QString SettingsFile() const { return m_settings.FileName(); }
+    // Why the last change was not written to the file (naming it and what its name holds); empty when it was,
+    // or when the file was refused at the start (Refused() says that).
+    QString NotSaved() const { return m_notSaved; }
 
     std::function<void()> OnClick;
 
@@ -65,6 +68,7 @@ private:
 
     IniSettingsStore m_settings;
     bool m_writeTold = false;
+    QString m_notSaved;
     QString m_key;
     QMenu* m_menu; // not owned
     int m_maxCount = ReOpenDefaultMaxCount;
