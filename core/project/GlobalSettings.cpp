@@ -4,6 +4,8 @@
 
 #include "DatePattern.h"
 #include "DayNumbers.h"
+#include "FileBounds.h"
+#include "IniSettingsFile.h"
 #include "ProgramContext.h"
 #include "RegistryReader.h"
 #include "TVariante_LSR.h"
@@ -14,7 +16,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSettings>
 #include <charconv>
 
 namespace {
@@ -58,22 +59,7 @@ QString FullPath(const QString& name)
 // Whether the machine settings hold the key (group path, names ignoring case).
 bool RegistryKeyExists(const QString& keyPath)
 {
-    const QString file = MachineRegistryFile();
-    if (!QFileInfo(file).isFile())
-        return false;
-    QSettings settings(file, QSettings::IniFormat);
-    QString path = keyPath;
-    path.replace(u'\\', u'/');
-    for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
-        QString found;
-        for (const QString& group : settings.childGroups())
-            if (group.compare(part, Qt::CaseInsensitive) == 0)
-                found = group;
-        if (found.isEmpty())
-            return false;
-        settings.beginGroup(found);
-    }
-    return true;
+    return RegistryKeyPathExists(keyPath);
 }
 
 bool ReadRegistryInteger(const QString& key, const QString& value, int& result)
@@ -197,9 +183,14 @@ QString ProgramIniFile()
 QStringList ReadIniLines(const QString& iniFile)
 {
     QStringList lines;
-    QSettings ini(iniFile, QSettings::IniFormat);
-    for (const QString& key : ini.childKeys()) {
-        const QVariant value = ini.value(key);
+    // Through the door: the file is named by the installation, and what its name leads to is not trusted.
+    const IniSettingsRead ini = ReadIniSettingsFile(iniFile, kMaxSettingsFileBytes);
+    for (auto it = ini.values.constBegin(); it != ini.values.constEnd(); ++it) {
+        const QString& key = it.key();
+        // The top-level lines only ([General]); the keys of other sections name their section.
+        if (key.contains(u'/'))
+            continue;
+        const QVariant& value = it.value();
         // An unquoted value holding commas reads as a list; it is one value here.
         const QString text = value.typeId() == QMetaType::QStringList
             ? value.toStringList().join(QStringLiteral(", "))

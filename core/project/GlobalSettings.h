@@ -91,7 +91,8 @@ QString IniValue(const QStringList& lines, const QString& name, const QString& d
 // The program's ini file: "<program folder>/VELM.ini" named like the program, else the same name in the
 // common data folder; empty when neither exists.
 QString ProgramIniFile();
-// The top-level "key=value" lines of an ini file, read through QSettings, sorted.
+// The top-level "key=value" lines of an ini file, read through the door (IniSettingsFile.h), sorted; none
+// when the file is refused.
 QStringList ReadIniLines(const QString& iniFile);
 
 // Fills the installed settings from the machine settings, the ini file, the fixed texts and the

@@ -3,11 +3,11 @@
 #include "TDocFile.h"
 
 #include "FileRoutines.h"
+#include "ReplacingFile.h"
 #include "TextTranslation.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstring>
 #include <utility>
 
@@ -59,8 +59,9 @@ EFileCreate::EFileCreate(const QString& fileName)
 {
 }
 
-EFileRead::EFileRead(const QString& fileName)
-    : EDocFileError(Tr("An error occurred during reading from file: %s\"%s\".", { kLF, fileName }))
+EFileRead::EFileRead(const QString& fileName, const QString& reason)
+    : EDocFileError(Tr("An error occurred during reading from file: %s\"%s\".", { kLF, fileName })
+        + (reason.isEmpty() ? QString() : kLF + reason))
 {
 }
 
@@ -170,8 +171,8 @@ TDocFile::TDocFile(
     }
     // Read once through the door: a pipe, a device or a file larger than a compound file can be is refused.
     QByteArray bytes;
-    if (!ReadRegularFile(fileName, kMaxCompoundFileBytes, bytes))
-        throw EFileRead(fileName);
+    if (QString problem; !ReadRegularFile(fileName, kMaxCompoundFileBytes, bytes, &problem))
+        throw EFileRead(fileName, problem);
     if (!CompoundFile::HasSignature(bytes)) {
         ConfirmOverwrite(StorageResultText(0x80030050));
         return;
@@ -237,7 +238,8 @@ void TDocFile::Flush()
 {
     if (!m_modified)
         return;
-    QSaveFile out(m_fileName);
+    // Replaces only a regular file or nothing at the name, never writing through a link (ReplacingFile.h).
+    ReplacingFile out(m_fileName);
     QByteArray bytes;
     try {
         bytes = m_file.Serialize();

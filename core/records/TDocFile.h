@@ -39,7 +39,9 @@ public:
 };
 class EFileRead : public EDocFileError {
 public:
-    explicit EFileRead(const QString& fileName);
+    // `reason`, when given, says why the file was not read (the door's reason: "not a regular file" and the
+    // like) on a line of its own.
+    explicit EFileRead(const QString& fileName, const QString& reason = QString());
 };
 class EFileWrite : public EDocFileError {
 public:

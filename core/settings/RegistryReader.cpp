@@ -2,8 +2,10 @@
 // Read-only access to the machine-wide settings that take the place of the HKEY_LOCAL_MACHINE registry.
 #include "RegistryReader.h"
 
-#include <QFileInfo>
-#include <QSettings>
+#include "FileBounds.h"
+#include "IniSettingsFile.h"
+#include "IniSettingsStore.h"
+
 #include <QStringList>
 
 namespace {
@@ -12,17 +14,27 @@ QString g_registryFile;
 
 QString DefaultRegistryFile()
 {
-    return QSettings(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("QOR-Software"),
-        QStringLiteral("HKEY_LOCAL_MACHINE"))
-        .fileName();
+    return SettingsFileName(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("QOR-Software"),
+        QStringLiteral("HKEY_LOCAL_MACHINE"));
 }
 
-QString FindIgnoringCase(const QStringList& names, const QString& wanted)
+// Whether the stored key (its groups and its name, "/" between them) is the wanted one, ignoring case.
+bool SameKey(const QString& stored, const QStringList& wanted)
 {
-    for (const QString& name : names)
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return name;
-    return {};
+    const QStringList parts = stored.split(u'/');
+    if (parts.size() != wanted.size())
+        return false;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        if (parts[i].compare(wanted[i], Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+QStringList PathParts(const QString& keyPath)
+{
+    QString path = keyPath;
+    path.replace(u'\\', u'/');
+    return path.split(u'/', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -48,30 +60,55 @@ ScopedMachineRegistryFile::~ScopedMachineRegistryFile()
     g_registryFile = m_previous;
 }
 
+QString MachineRegistryFileRefused()
+{
+    return ReadIniSettingsFile(MachineRegistryFile(), kMaxSettingsFileBytes).refused;
+}
+
 bool ReadRegistryString(const QString& keyPath, const QString& valueName, QString& text)
 {
     text.clear();
-    const QString file = MachineRegistryFile();
-    if (!QFileInfo(file).isFile())
-        return false;
-    QSettings settings(file, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
-        return false;
-
-    QString path = keyPath;
-    path.replace(QChar('\\'), QChar('/'));
-    for (const QString& part : path.split(QChar('/'), Qt::SkipEmptyParts)) {
-        const QString group = FindIgnoringCase(settings.childGroups(), part);
-        if (group.isEmpty())
-            return false;
-        settings.beginGroup(group);
+    const IniSettingsRead read = ReadIniSettingsFile(MachineRegistryFile(), kMaxSettingsFileBytes);
+    QStringList wanted = PathParts(keyPath);
+    wanted << valueName;
+    for (auto it = read.values.constBegin(); it != read.values.constEnd(); ++it) {
+        if (!SameKey(it.key(), wanted))
+            continue;
+        const QVariant& value = it.value();
+        // An unquoted value holding commas reads as a list; it is one string value here.
+        text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", "))
+                                                        : value.toString();
+        return true;
     }
-    const QString key = FindIgnoringCase(settings.childKeys(), valueName);
-    if (key.isEmpty())
-        return false;
-    const QVariant value = settings.value(key);
-    // An unquoted value holding commas reads as a list; it is one string value here.
-    text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", "))
-                                                    : value.toString();
-    return true;
+    return false;
+}
+
+bool RegistryKeyPathExists(const QString& keyPath)
+{
+    const IniSettingsRead read = ReadIniSettingsFile(MachineRegistryFile(), kMaxSettingsFileBytes);
+    const QStringList wanted = PathParts(keyPath);
+    for (auto it = read.values.constBegin(); it != read.values.constEnd(); ++it) {
+        const QStringList parts = it.key().split(u'/');
+        // A group exists when a key stands in it or below it.
+        if (parts.size() <= wanted.size())
+            continue;
+        if (SameKey(parts.mid(0, wanted.size()).join(u'/'), wanted))
+            return true;
+    }
+    return false;
+}
+
+bool WriteRegistryString(
+    const QString& keyPath, const QString& valueName, const QString& text, QString* problem)
+{
+    const QString file = MachineRegistryFile();
+    const IniSettingsRead read = ReadIniSettingsFile(file, kMaxSettingsFileBytes);
+    QStringList wanted = PathParts(keyPath);
+    wanted << valueName;
+    // The key as stored when it is there (the names ignore case), else as given.
+    QString key = wanted.join(u'/');
+    for (auto it = read.values.constBegin(); it != read.values.constEnd(); ++it)
+        if (SameKey(it.key(), wanted))
+            key = it.key();
+    return UpdateIniSettingsFile(file, { { key, text } }, {}, kMaxSettingsFileBytes, problem);
 }

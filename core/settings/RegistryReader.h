@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Read-only access to the machine-wide settings that take the place of the HKEY_LOCAL_MACHINE registry.
+// Access to the machine-wide settings that take the place of the HKEY_LOCAL_MACHINE registry. The file is
+// read through the door (a regular file of at most kMaxSettingsFileBytes of FileBounds.h) and written only by
+// replacing a regular file or nothing at its name (SafeReplace.h).
 #pragma once
 
 #include <QString>
@@ -25,6 +27,17 @@ private:
     QString m_previous; // empty: the default
 };
 
+// Why the machine settings file is not read, naming it and the door's reason ("<file>: not a regular file"
+// and the like); empty when it is read or missing. A refused file reads as empty: every value is missing.
+QString MachineRegistryFileRefused();
+
 // When the key and the value exist, `text` receives the value as text and the result is true; otherwise
 // `text` is empty and the result false. Nothing is ever created or written.
 bool ReadRegistryString(const QString& keyPath, const QString& valueName, QString& text);
+// Whether the key path (a group, "\\" or "/" between its levels) holds a value, names ignoring case.
+bool RegistryKeyPathExists(const QString& keyPath);
+// Sets the value (the stored spelling of key and name kept where they are there) in the machine settings
+// file; the other values stay. False when nothing was written: the file is refused by the door or its
+// name holds no regular file (`problem` then says why, naming the file).
+bool WriteRegistryString(
+    const QString& keyPath, const QString& valueName, const QString& text, QString* problem = nullptr);

@@ -3,6 +3,7 @@
 #include "TPropTrans.h"
 
 #include "FileBounds.h"
+#include "IniSettingsFile.h"
 #include "RegistryReader.h"
 #include "RegularFileText.h"
 #include "TVELMTranslator.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <algorithm>
@@ -261,13 +261,12 @@ void TPropTrans::Reload()
     }
     const QString iniFile = WithExtension(m_programFile, QStringLiteral(".ini"));
     if (QFileInfo::exists(iniFile)) {
-        QSettings ini(iniFile, QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("Translation"));
+        // Through the door, as every settings file: a pipe or a device at the name is not read.
+        const QVariantMap ini = ReadIniSettingsFile(iniFile, kMaxSettingsFileBytes).values;
         const QString directory
-            = NormalisedPath(ini.value(QStringLiteral("Directory"), programFolder).toString());
+            = NormalisedPath(ini.value(QStringLiteral("Translation/Directory"), programFolder).toString());
         const QString mainFile = NormalisedPath(
-            ini.value(QStringLiteral("MainFile"), found.isEmpty() ? lanFile : found).toString());
-        ini.endGroup();
+            ini.value(QStringLiteral("Translation/MainFile"), found.isEmpty() ? lanFile : found).toString());
         if (mainFile.contains(u'/'))
             LoadLanguageFile(mainFile);
         else

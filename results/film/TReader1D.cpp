@@ -109,9 +109,9 @@ TReader1D::TReader1D(const QString& fileName)
 {
     if (!QFileInfo::exists(fileName))
         throw FilmError(TranslateFormat(QStringLiteral("File %s does not exist."), fileName));
-    // A pipe, a device or a file larger than any film is refused at once, as a film that cannot be opened.
-    if (!OpenRegularFile(*m_file, fileName, kMaxFilmFileBytes))
-        throw FilmError(QStringLiteral("unable to open File %1").arg(fileName));
+    // A pipe, a device or a file larger than any film is refused at once, with the door's reason.
+    if (QString problem; !OpenRegularFile(*m_file, fileName, kMaxFilmFileBytes, &problem))
+        throw FilmError(RefusedFileMessage(fileName, problem));
     HeaderReader in(*m_file, fileName);
 
     const auto idLength = static_cast<uint8_t>(in.Value<uint8_t>("the file id"));

@@ -8,7 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
+#include <cstdio>
 
 LanguageSettings LanguageSettingsFor(int position)
 {
@@ -67,10 +67,14 @@ bool ApplyLanguageChoice(TOptionen& options, int position, const QString& progra
         options.SetString(TOptionen::fHelpFile, help);
     // The machine settings are opened, never created: without the right to write them nothing happens.
     const QFileInfo machine(MachineRegistryFile());
+    // The value is written only over a regular file read through the door, never through a link or into a
+    // pipe (RegistryReader.h); a file that cannot take it keeps what it holds and is said on the error
+    // output.
     if (machine.exists() && machine.isWritable()) {
-        QSettings store(machine.filePath(), QSettings::IniFormat);
-        store.setValue(QStringLiteral("Software/QOR-Software/VELM5/Calvane"), settings.calvaneFile);
-        store.sync();
+        QString problem;
+        if (!WriteRegistryString(QStringLiteral("Software\\QOR-Software\\VELM5"), QStringLiteral("Calvane"),
+                settings.calvaneFile, &problem))
+            std::fprintf(stderr, "VELM: the machine settings file is not written: %s\n", qPrintable(problem));
     }
     return true;
 }

@@ -2,11 +2,14 @@
 // The recent-files list.
 #include "TReOpenList.h"
 
+#include "FileBounds.h"
+
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSet>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -19,42 +22,63 @@ QString SlotName(int slot)
 
 } // namespace
 
-TReOpenList::TReOpenList(const QString& key, int defaultMaxCount, QMenu* menu,
-    std::unique_ptr<QSettings> settings, QObject* parent)
+QString RecentFilesSettingsFile()
+{
+    return SettingsFileName(
+        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QOR-Software"), {});
+}
+
+TReOpenList::TReOpenList(
+    const QString& key, int defaultMaxCount, QMenu* menu, const QString& settingsFile, QObject* parent)
     : QObject(parent)
-    , m_settings(settings ? std::move(settings)
-                          : std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("QOR-Software")))
+    , m_settings(settingsFile.isEmpty() ? RecentFilesSettingsFile() : settingsFile, kMaxSettingsFileBytes)
     , m_key(key)
     , m_menu(menu)
 {
-    m_settings->beginGroup(m_key);
-    if (!m_settings->contains(QStringLiteral("MaxCount")))
-        m_settings->setValue(QStringLiteral("MaxCount"), defaultMaxCount);
-    if (!m_settings->contains(QStringLiteral("Latest")))
-        m_settings->setValue(QStringLiteral("Latest"), -1);
+    const bool missing = !m_settings.contains(Key(QStringLiteral("MaxCount")))
+        || !m_settings.contains(Key(QStringLiteral("Latest")));
+    if (!m_settings.contains(Key(QStringLiteral("MaxCount"))))
+        m_settings.setValue(Key(QStringLiteral("MaxCount")), defaultMaxCount);
+    if (!m_settings.contains(Key(QStringLiteral("Latest"))))
+        m_settings.setValue(Key(QStringLiteral("Latest")), -1);
     bool ok = false;
-    const int stored = m_settings->value(QStringLiteral("MaxCount")).toInt(&ok);
+    const int stored = m_settings.value(Key(QStringLiteral("MaxCount"))).toInt(&ok);
     m_maxCount = std::clamp(ok ? stored : defaultMaxCount, 1, kMaxSlots);
-    const int latest = m_settings->value(QStringLiteral("Latest")).toInt(&ok);
+    const int latest = m_settings.value(Key(QStringLiteral("Latest"))).toInt(&ok);
     m_latest = std::clamp(ok ? latest : -1, -1, m_maxCount - 1);
+    // The defaults of a fresh group are stored at once, as they were when the list lived on QSettings.
+    if (missing)
+        Write();
     BuildMenu();
+}
+
+void TReOpenList::Write()
+{
+    QString problem;
+    m_settings.Sync(&problem);
+    m_notSaved = problem;
+    if (problem.isEmpty() || m_writeTold)
+        return;
+    // Said once: the list goes on in memory, and the file stays as it is.
+    m_writeTold = true;
+    std::fprintf(stderr, "The recent-files list is not saved: %s\n", qPrintable(problem));
 }
 
 TReOpenList::~TReOpenList() = default;
 
 QString TReOpenList::Entry(int slot) const
 {
-    return m_settings->value(SlotName(slot)).toString();
+    return m_settings.value(Key(SlotName(slot))).toString();
 }
 
 bool TReOpenList::HasEntry(int slot) const
 {
-    return m_settings->contains(SlotName(slot));
+    return m_settings.contains(Key(SlotName(slot)));
 }
 
 void TReOpenList::SetEntry(int slot, const QString& fileName)
 {
-    m_settings->setValue(SlotName(slot), fileName);
+    m_settings.setValue(Key(SlotName(slot)), fileName);
 }
 
 int TReOpenList::NextSlot(int slot, bool existing) const
@@ -118,7 +142,7 @@ void TReOpenList::Add(const QString& fileName)
     if (found < 0 || m_latest < 0) {
         m_latest = NextSlot(m_latest, false);
         SetEntry(m_latest, full);
-        m_settings->setValue(QStringLiteral("Latest"), m_latest);
+        m_settings.setValue(Key(QStringLiteral("Latest")), m_latest);
     } else {
         // Close the gap at the found slot: each slot up to Latest takes its successor's name; the bound
         // of MaxCount steps guards a ring whose slots lost their values.
@@ -130,6 +154,6 @@ void TReOpenList::Add(const QString& fileName)
         }
         SetEntry(m_latest, full);
     }
-    m_settings->sync();
+    Write();
     BuildMenu();
 }

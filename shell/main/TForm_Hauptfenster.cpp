@@ -345,7 +345,7 @@ void TForm_Hauptfenster::BuildControls()
 
     // 6. Recent files under the program's settings, ten entries by default.
     m_reopen = new TReOpenList(
-        QStringLiteral("Software/QOR-Software/VELM5/ReOpen"), 10, m_reopenMenu, nullptr, this);
+        QStringLiteral("Software/QOR-Software/VELM5/ReOpen"), 10, m_reopenMenu, QString(), this);
     m_reopen->OnClick = [this] {
         FileToOpen = m_reopen->GetSelectedFile();
         OpenProject(false);
@@ -497,6 +497,7 @@ void TForm_Hauptfenster::BuildParts()
             },
         .startHelpSystem = [this] { StartHelpSystem(); },
         .buildPostProcMenus = [this] { BuildPostProcMenus(); },
+        .recentFilesRefused = m_reopen->Refused(),
     });
 }
 

@@ -37,6 +37,21 @@
 #include <QWidget>
 #include <cstdio>
 
+namespace {
+
+// Said on the error output and in a box (in a batch run where the message host says it).
+void TellSettingsNotRead(QWidget& window, const QString& what, const QString& caption, const QString& refused,
+    const QString& instead)
+{
+    if (refused.isEmpty())
+        return;
+    std::fprintf(stderr, "VELM: %s is not read: %s\n", qPrintable(what), qPrintable(refused));
+    ShowMessageBox(&window, TranslateText(caption) + u'\n' + refused + u'\n' + TranslateText(instead),
+        TranslateText(QStringLiteral("Warning")), MessageStyle::Ok | MessageStyle::IconWarning);
+}
+
+} // namespace
+
 VelmStartUp::VelmStartUp(Services services)
     : m_services(std::move(services))
 {
@@ -81,6 +96,18 @@ void VelmStartUp::Run()
     if (ok && !database.Notice().isEmpty())
         ShowMessageBox(&window, database.Notice(), TranslateText(QStringLiteral("Warning")),
             MessageStyle::Ok | MessageStyle::IconWarning);
+
+    // A settings file the door refused (a pipe, a device, a file past its bound) is said, with what the
+    // program does instead; the file is kept as it is and never written.
+    TellSettingsNotRead(window, QStringLiteral("the recent-files list"),
+        QStringLiteral("The recent-files list is not read:"), m_services.recentFilesRefused,
+        QStringLiteral(
+            "VELM starts with an empty list, does not save it and keeps the file as it is. Replace it "
+            "by a regular file or remove it."));
+    TellSettingsNotRead(window, QStringLiteral("the machine settings file"),
+        QStringLiteral("The machine settings file is not read:"), MachineRegistryFileRefused(),
+        QStringLiteral("VELM starts with the default settings and keeps the file as it is. Replace it by a "
+                       "regular file or remove it."));
 
     // 4. The climate module, whatever the database result (its catalogue comes from the open connection's
     // stock file); then the texts of quantities and checks.

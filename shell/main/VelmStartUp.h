@@ -64,6 +64,8 @@ public:
         std::function<void()> showStarted;
         std::function<void()> startHelpSystem;
         std::function<void()> buildPostProcMenus;
+        // Why the recent-files list's settings file was not read (TReOpenList::Refused); empty when it was.
+        QString recentFilesRefused;
     };
 
     explicit VelmStartUp(Services services);

@@ -364,8 +364,13 @@ CaseLoadResult LoadCaseFile(const QString& fileName, const QString& exchangeFold
             throw LoadError(MissingTag("DataFileName"));
         const QString dataFile = QFileInfo(fileName).absoluteDir().filePath(std::get<QString>(v));
         reportedName = dataFile;
-        if (!QFileInfo(dataFile).isFile())
-            throw LoadError(TranslateFormat(QStringLiteral("File \"%s\" not found."), dataFile));
+        // Missing is "not found"; anything else that is no regular file (a pipe, a device, a folder) is
+        // refused here, before the rest of the descriptor, with the door's reason.
+        if (!QFileInfo(dataFile).isFile()) {
+            if (!QFileInfo::exists(dataFile))
+                throw LoadError(TranslateFormat(QStringLiteral("File \"%s\" not found."), dataFile));
+            ReadCaseFile(dataFile, kMaxMeasuredDataBytes);
+        }
 
         Columns columns;
         columns.time = RequiredInteger(root, "ColumnIndex_Time");

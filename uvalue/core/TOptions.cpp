@@ -4,11 +4,11 @@
 
 #include "FileBounds.h"
 #include "IniSettingsFile.h"
+#include "IniSettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <charconv>
 #include <cmath>
@@ -131,24 +131,27 @@ void TOptions::ReadIni()
         U2 = U1;
 }
 
-bool TOptions::WriteIni() const
+bool TOptions::WriteIni(QString* problem) const
 {
     // A file refused at the start (a pipe, a device, a file past the bound) is left as it is.
-    if (UserIniFile.isEmpty() || m_userFileRefused)
+    if (UserIniFile.isEmpty() || m_userFileRefused) {
+        if (problem)
+            problem->clear();
         return false;
-    QDir().mkpath(QFileInfo(UserIniFile).absolutePath());
-    QSettings ini(UserIniFile, QSettings::IniFormat);
+    }
+    // The keys are set over what the file holds now, and the whole replaces the name only where it holds a
+    // regular file or nothing: never written through a link or into a pipe (IniSettingsStore.h).
     const auto flag = [](bool on) { return QString::fromLatin1(on ? "1" : "0"); };
+    QVariantMap values;
     for (int m = 1; m <= 12; ++m)
-        ini.setValue(QStringLiteral("Options/M%1").arg(m), flag(Months[size_t(m - 1)]));
-    ini.setValue(QStringLiteral("Options/Ra"), FloatText(Ra));
-    ini.setValue(QStringLiteral("Options/Ri"), FloatText(Ri));
-    ini.setValue(QStringLiteral("Options/Udry"), flag(Udry));
-    ini.setValue(QStringLiteral("Options/Uu80"), flag(Uu80));
-    ini.setValue(QStringLiteral("Options/Utyp"), flag(Utyp));
-    ini.setValue(QStringLiteral("Options/Uinst"), flag(Uinst));
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+        values.insert(QStringLiteral("Options/M%1").arg(m), flag(Months[size_t(m - 1)]));
+    values.insert(QStringLiteral("Options/Ra"), FloatText(Ra));
+    values.insert(QStringLiteral("Options/Ri"), FloatText(Ri));
+    values.insert(QStringLiteral("Options/Udry"), flag(Udry));
+    values.insert(QStringLiteral("Options/Uu80"), flag(Uu80));
+    values.insert(QStringLiteral("Options/Utyp"), flag(Utyp));
+    values.insert(QStringLiteral("Options/Uinst"), flag(Uinst));
+    return UpdateIniSettingsFile(UserIniFile, values, {}, kMaxSettingsFileBytes, problem);
 }
 
 bool TOptions::operator==(const TOptions& other) const

@@ -38,9 +38,11 @@ public:
     // with "." whatever the process locale. A file refused (a pipe, a device, a file past the bound) is
     // named with the reason in Refused and keeps every value.
     void ReadIni();
-    // Writes the month flags and the options (Booleans as 1 and 0, numbers with ".") to the user's file;
-    // false when it cannot be written or was refused when it was read (it is left as it is).
-    bool WriteIni() const;
+    // Writes the month flags and the options (Booleans as 1 and 0, numbers with ".") to the user's file, its
+    // other keys kept; only a regular file or nothing at its name is replaced. False when it is not written:
+    // it was refused when it was read (`problem` empty: that was told then), or its name now holds what no
+    // save replaces or it cannot be written (`problem` says why, naming the file). The file is left as it is.
+    bool WriteIni(QString* problem = nullptr) const;
     // The files ReadIni refused: "<file>: <reason>" each.
     QStringList Refused;
 

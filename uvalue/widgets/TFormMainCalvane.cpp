@@ -1116,7 +1116,17 @@ void TFormMainCalvane::EditCalculationOptions()
     for (int i = 0; i < CaseCount(); ++i)
         CalculateCase(i);
     ShowSelectedCase();
-    m_options->WriteIni();
+    // A file refused at the start was told then and stays; one whose name now holds what no save replaces
+    // is told here and stays too.
+    QString problem;
+    if (!m_options->WriteIni(&problem) && !problem.isEmpty()) {
+        std::fprintf(stderr, "Calvane: its settings file is not written: %s\n", qPrintable(problem));
+        ShowMessageBox(this,
+            TranslateText(QStringLiteral("Calvane's settings file is not written:")) + u'\n' + problem + u'\n'
+                + TranslateText(
+                    QStringLiteral("The options hold until Calvane ends; the file is kept as it is.")),
+            TranslateText(QStringLiteral("Warning")), MessageStyle::Ok | MessageStyle::IconWarning);
+    }
 }
 
 void TFormMainCalvane::OpenHelp(int topic)

@@ -16,13 +16,13 @@
 #include "TFilmMaster.h"
 #include "TFormMainPlintor.h"
 #include "TForm_GHLogo.h"
+#include "TReOpenList.h"
 #include "TextTranslation.h"
 #include "ViewerPostProc.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
@@ -107,14 +107,30 @@ int RunPlintor(const QStringList& arguments, LocalChannelServer& server)
                 window.ProcessInstructionText(text);
         });
         const PlintorSettings settings = ReadPlintorSettings(PlintorSettingsFile());
-        if (!settings.refused.isEmpty()) {
-            std::fprintf(
-                stderr, "Plintor: its settings file is not read: %s\n", qPrintable(settings.refused));
-            const QString text = TranslateText(QStringLiteral("Plintor's settings file is not read:")) + u'\n'
-                + settings.refused + u'\n'
-                + TranslateText(
-                    QStringLiteral("Plintor starts with its default settings and keeps the file as "
-                                   "it is. Replace it by a regular file or remove it."));
+        // Each settings file refused by the door (a pipe, a device, a file past its bound) is said on the
+        // error output and in one box, with what the program does instead; the files are kept as they are.
+        QStringList told;
+        const auto tell = [&told](const char* what, const QString& caption, const QString& refused,
+                              const QString& instead) {
+            if (refused.isEmpty())
+                return;
+            std::fprintf(stderr, "Plintor: %s is not read: %s\n", what, qPrintable(refused));
+            told << TranslateText(caption) + u'\n' + refused + u'\n' + TranslateText(instead);
+        };
+        tell("its settings file", QStringLiteral("Plintor's settings file is not read:"), settings.refused,
+            QStringLiteral(
+                "Plintor starts with its default settings and keeps the file as it is. Replace it by a "
+                "regular file or remove it."));
+        tell("the recent-files list", QStringLiteral("The recent-files list is not read:"),
+            window.RecentFiles() ? window.RecentFiles()->Refused() : QString(),
+            QStringLiteral("Plintor starts with an empty list, does not save it and keeps the file as it is. "
+                           "Replace it by a regular file or remove it."));
+        tell("the machine settings file", QStringLiteral("The machine settings file is not read:"),
+            MachineRegistryFileRefused(),
+            QStringLiteral("Plintor starts with the default settings and keeps the file as it is. Replace it "
+                           "by a regular file or remove it."));
+        if (!told.isEmpty()) {
+            const QString text = told.join(QStringLiteral("\n\n"));
             QTimer::singleShot(0, &window, [&window, text] {
                 ShowMessageBox(&window, text, TranslateText(QStringLiteral("Warning")),
                     MessageStyle::Ok | MessageStyle::IconWarning);

@@ -106,8 +106,8 @@ void TMDIChild::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-TFormMainPlintor::TFormMainPlintor(const PlintorPaths& paths, TFilmMaster& master, TFilmControl& control,
-    std::unique_ptr<QSettings> recentSettings)
+TFormMainPlintor::TFormMainPlintor(
+    const PlintorPaths& paths, TFilmMaster& master, TFilmControl& control, const QString& recentSettingsFile)
     : m_paths(paths)
     , m_master(master)
     , m_control(control)
@@ -152,7 +152,7 @@ TFormMainPlintor::TFormMainPlintor(const PlintorPaths& paths, TFilmMaster& maste
 
     BuildMenus();
     m_recent = std::make_unique<TReOpenList>(
-        PlintorReOpenKey, ReOpenDefaultMaxCount, m_reopenMenu, std::move(recentSettings));
+        PlintorReOpenKey, ReOpenDefaultMaxCount, m_reopenMenu, recentSettingsFile);
     m_recent->OnClick = [this] { OpenFilmWindow(m_recent->GetSelectedFile(), QString()); };
 
     m_master.OnState = [this](TFilmMaster* m, int position, FilmPlayState state) {

@@ -17,7 +17,6 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QPrinter;
-class QSettings;
 class QToolBar;
 class TFilmCanvas;
 class TFilmControl;
@@ -89,7 +88,7 @@ public:
     static constexpr char InstanceName[] = "TFormMainPlintor";
 
     TFormMainPlintor(const PlintorPaths& paths, TFilmMaster& master, TFilmControl& control,
-        std::unique_ptr<QSettings> recentSettings = nullptr);
+        const QString& recentSettingsFile = QString());
     ~TFormMainPlintor() override;
 
     // The first show: recent files, the film control floated and docked, the command line opened; two

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
-// What a save finds at the name it replaces: the options save and the project save leave anything there that
-// is no regular file (a pipe, a link to a pipe, a link to a device) as it is and say so, also when it is put
-// there between the save's first check and its commit.
+// What a save finds at the name it replaces: the options save, the project save and the settings saves
+// (Calvane's settings, the recent-files list, the machine settings) leave anything there that is no regular
+// file (a pipe, a link to a pipe, a link to a device) as it is and say so, also when it is put there between
+// the save's first check and its commit.
 #include "../../project/tests/root/RootFixture.h"
 #include "ProjectArchive.h"
+#include "RegistryReader.h"
 #include "SafeReplace.h"
 #include "TCheckSum.h"
 #include "TOptionen.h"
+#include "TOptions.h"
+#include "TReOpenList.h"
 #include "Tstan.h"
 
 #include <functional>
@@ -101,16 +105,34 @@ TEST_F(SaveTargetTest, ASaveLeavesWhatIsNoRegularFileAtItsNameAndSaysSo)
         { "a link to a device put in place of the file between the check and the commit",
             Kind::SwappedInBeforeTheCommit },
     };
+    enum class Save { Options, Project, CalvaneSettings, RecentFiles, MachineSettings };
+    const struct {
+        const char* what;
+        Save save;
+        const char* fileName; // in the case's folder; the options file has its own place
+        QByteArray saved; // a file the save would replace, as written before
+    } saves[] = {
+        { " (options save)", Save::Options, "", {} },
+        { " (project save)", Save::Project, "p.v5p", {} },
+        { " (Calvane's settings)", Save::CalvaneSettings, "calvane.ini", "[Options]\nRa=0.05\n" },
+        { " (recent-files list)", Save::RecentFiles, "QOR-Software.conf",
+            "[Software]\nQOR-Software\\VELM5\\ReOpen\\MaxCount=10\nQOR-Software\\VELM5\\ReOpen\\Latest=-"
+            "1\n" },
+        { " (machine settings)", Save::MachineSettings, "HKEY_LOCAL_MACHINE.ini",
+            "[SOFTWARE]\nQOR-Software\\VELM5\\Calvane=calvane.eng\n" },
+    };
     const bool root = ::geteuid() == 0;
     int ran = 0;
     for (const auto& kind : kinds) {
-        for (const bool options : { true, false }) {
-            SCOPED_TRACE(std::string(kind.what) + (options ? " (options save)" : " (project save)"));
+        for (const auto& save : saves) {
+            const bool options = save.save == Save::Options;
+            SCOPED_TRACE(std::string(kind.what) + save.what);
             if ((kind.kind == Kind::LinkToDevice || kind.kind == Kind::SwappedInBeforeTheCommit) && !root)
                 continue;
             QTemporaryDir folder(Path("case-XXXXXX"));
             const QDir dir(folder.path());
-            const QString name = options ? UserOptionsName() : dir.filePath(QStringLiteral("p.v5p"));
+            const QString name
+                = options ? UserOptionsName() : dir.filePath(QString::fromLatin1(save.fileName));
             QFile::remove(name);
             g_swapFrom.clear();
             switch (kind.kind) {
@@ -131,14 +153,16 @@ TEST_F(SaveTargetTest, ASaveLeavesWhatIsNoRegularFileAtItsNameAndSaysSo)
                 break;
             }
             if (kind.kind == Kind::SwappedInBeforeTheCommit) {
-                // A file a save would replace: options the load read, or a project saved before.
+                // A file a save would replace: options the load read, a project or settings saved before.
                 if (options) {
                     Tstan writer;
                     writer.LoadConfiguration(false);
                     ASSERT_TRUE(writer.SaveConfiguration(nullptr, false));
-                } else {
+                } else if (save.save == Save::Project) {
                     QString error;
                     ASSERT_EQ(PackArchive(name, Path("work"), { QStringLiteral("*") }, error), 0);
+                } else {
+                    WriteFile(name, save.saved);
                 }
                 g_swapFrom = dir.filePath(QStringLiteral("swap"));
                 g_swapTo = name;
@@ -150,20 +174,52 @@ TEST_F(SaveTargetTest, ASaveLeavesWhatIsNoRegularFileAtItsNameAndSaysSo)
             host.messages.clear();
 
             QString error;
-            if (options) {
+            // What the program said: at the start (the file refused by the door) or by the save.
+            QString said;
+            switch (save.save) {
+            case Save::Options: {
                 Tstan state;
                 state.LoadConfiguration();
                 state.Options().SetSmallInt(TOptionen::fUnitsID, 1);
                 EXPECT_FALSE(state.SaveConfiguration(nullptr, false, &error));
-                // Said at the load or by the save, naming the file.
-                const QString said = host.messages.isEmpty() ? error : host.messages.front().text;
-                EXPECT_TRUE(said.contains(name)) << said.toStdString();
-                EXPECT_TRUE(said.contains(QLatin1String("not a regular file"))) << said.toStdString();
-            } else {
+                said = host.messages.isEmpty() ? error : host.messages.front().text;
+                break;
+            }
+            case Save::Project:
                 EXPECT_NE(PackArchive(name, Path("work"), { QStringLiteral("*") }, error), 0);
                 EXPECT_TRUE(error.contains(QFileInfo(name).fileName())) << error.toStdString();
+                break;
+            case Save::CalvaneSettings: {
+                TOptions calvane(QString(), name);
+                calvane.Ra = 0.06;
+                EXPECT_FALSE(calvane.WriteIni(&error));
+                said = calvane.Refused.isEmpty() ? error : calvane.Refused.join(u'\n');
+                break;
             }
-            EXPECT_FALSE(error.isEmpty());
+            case Save::RecentFiles: {
+                TReOpenList list(VelmReOpenKey, ReOpenDefaultMaxCount, nullptr, name);
+                list.Add(dir.filePath(QStringLiteral("wall.v5p")));
+                EXPECT_EQ(list.Files(), QStringList { dir.filePath(QStringLiteral("wall.v5p")) })
+                    << "the list goes on in memory";
+                error = list.NotSaved();
+                said = list.Refused().isEmpty() ? error : list.Refused();
+                break;
+            }
+            case Save::MachineSettings: {
+                const ScopedMachineRegistryFile machine(name);
+                EXPECT_FALSE(WriteRegistryString(QStringLiteral("Software\\QOR-Software\\VELM5"),
+                    QStringLiteral("Calvane"), QStringLiteral("calvane.ger"), &error));
+                said = error;
+                break;
+            }
+            }
+            if (save.save != Save::Project) {
+                // Said naming the file and what is at its name.
+                EXPECT_TRUE(said.contains(name)) << said.toStdString();
+                EXPECT_TRUE(said.contains(QLatin1String("not a regular file"))) << said.toStdString();
+            }
+            if (save.save != Save::CalvaneSettings && save.save != Save::RecentFiles)
+                EXPECT_FALSE(error.isEmpty());
             EXPECT_TRUE(NameState::Of(name) == before) << error.toStdString();
             EXPECT_TRUE(NameState::Of(dir.filePath(QStringLiteral("device"))) == device);
             EXPECT_TRUE(NameState::Of(dir.filePath(QStringLiteral("pipe"))) == pipe);

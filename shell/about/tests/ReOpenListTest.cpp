@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,9 +16,10 @@ namespace {
 
 class ReOpenListTest : public ::testing::Test {
 protected:
+    QString StoreFile() const { return dir.filePath(QStringLiteral("reopen.ini")); }
     std::unique_ptr<QSettings> Store() const
     {
-        return std::make_unique<QSettings>(dir.filePath(QStringLiteral("reopen.ini")), QSettings::IniFormat);
+        return std::make_unique<QSettings>(StoreFile(), QSettings::IniFormat);
     }
     QString File(int n) const { return dir.filePath(QStringLiteral("p%1.V5P").arg(n)); }
     void Preset(const QString& name, const QVariant& value) const
@@ -41,7 +43,7 @@ protected:
 
 TEST_F(ReOpenListTest, FreshKeyWritesDefaultsAndGivesAnEmptyMenu)
 {
-    TReOpenList list(VelmReOpenKey, ReOpenDefaultMaxCount, &menu, Store());
+    TReOpenList list(VelmReOpenKey, ReOpenDefaultMaxCount, &menu, StoreFile());
     EXPECT_EQ(list.MaxCount(), 10);
     EXPECT_EQ(list.Latest(), -1);
     EXPECT_TRUE(menu.actions().isEmpty());
@@ -59,7 +61,7 @@ TEST_F(ReOpenListTest, StoredSlotCountIsLimited)
     for (const auto& c : cases) {
         Preset(QStringLiteral("MaxCount"), c.stored);
         Preset(QStringLiteral("Latest"), 300);
-        TReOpenList list(VelmReOpenKey, ReOpenDefaultMaxCount, nullptr, Store());
+        TReOpenList list(VelmReOpenKey, ReOpenDefaultMaxCount, nullptr, StoreFile());
         EXPECT_EQ(list.MaxCount(), c.expected) << c.stored;
         EXPECT_EQ(list.Latest(), c.expected - 1) << c.stored;
     }
@@ -67,7 +69,7 @@ TEST_F(ReOpenListTest, StoredSlotCountIsLimited)
 
 TEST_F(ReOpenListTest, RingKeepsTheLastFilesMostRecentFirst)
 {
-    TReOpenList list(VelmReOpenKey, ReOpenDefaultMaxCount, &menu, Store());
+    TReOpenList list(VelmReOpenKey, ReOpenDefaultMaxCount, &menu, StoreFile());
     for (int n = 1; n <= 11; ++n)
         list.Add(File(n));
     EXPECT_EQ(list.Latest(), 0);
@@ -94,13 +96,13 @@ TEST_F(ReOpenListTest, RingKeepsTheLastFilesMostRecentFirst)
     EXPECT_EQ(inode(), stored);
 
     // A new list over the same store reads the same ring.
-    TReOpenList again(VelmReOpenKey, ReOpenDefaultMaxCount, nullptr, Store());
+    TReOpenList again(VelmReOpenKey, ReOpenDefaultMaxCount, nullptr, StoreFile());
     EXPECT_EQ(again.Files(), list.Files());
 }
 
 TEST_F(ReOpenListTest, PartlyFilledRingMovesAListedFileToTheTop)
 {
-    TReOpenList list(VelmReOpenKey, ReOpenDefaultMaxCount, &menu, Store());
+    TReOpenList list(VelmReOpenKey, ReOpenDefaultMaxCount, &menu, StoreFile());
     for (int n = 1; n <= 3; ++n)
         list.Add(File(n));
     list.Add(File(1));
@@ -112,7 +114,7 @@ TEST_F(ReOpenListTest, PartlyFilledRingMovesAListedFileToTheTop)
 
 TEST_F(ReOpenListTest, AmpersandNameOpensAsNamed)
 {
-    TReOpenList list(PlintorReOpenKey, ReOpenDefaultMaxCount, &menu, Store());
+    TReOpenList list(PlintorReOpenKey, ReOpenDefaultMaxCount, &menu, StoreFile());
     const QString name = dir.filePath(QStringLiteral("R&D wall.V5P"));
     list.Add(name);
     int clicks = 0;

@@ -21,6 +21,7 @@
 #include "ProgramContext.h"
 #include "ProjectArchive.h"
 #include "ProjectXmlLimits.h"
+#include "RegistryReader.h"
 #include "RegularFileText.h"
 #include "TConfig.h"
 #include "TDB_Material.h"
@@ -32,6 +33,7 @@
 #include "TOptionen.h"
 #include "TOptions.h"
 #include "TPropTrans.h"
+#include "TReOpenList.h"
 #include "Tstan.h"
 #include "XmlBounds.h"
 
@@ -152,7 +154,8 @@ TEST_F(OutsideFilesTest, EveryReaderRefusesPipesDevicesAndOversizedFilesAndReads
                     return Read { true, QString::fromStdString(e.what()) };
                 }
                 return Read {};
-            } },
+            },
+            {}, true },
         { "project XML", QStringLiteral(".xml"), kMaxProjectXmlBytes, "<?xml version=\"1.0\"?><VELM1D/>",
             [&](const QString& name) {
                 try {
@@ -204,7 +207,8 @@ TEST_F(OutsideFilesTest, EveryReaderRefusesPipesDevicesAndOversizedFilesAndReads
                 QFile::rename(written, moved);
                 const CaseLoadResult result = LoadCaseFile(moved, {});
                 return Read { !result.data, result.errorText };
-            } },
+            },
+            {}, true },
         { "climate file (KLI summary)", QStringLiteral(".kli"), kMaxClimateFileBytes, "KLI\n1 2\n3\n",
             [&](const QString& name) {
                 QStringList lines;
@@ -227,7 +231,8 @@ TEST_F(OutsideFilesTest, EveryReaderRefusesPipesDevicesAndOversizedFilesAndReads
             [&](const QString& name) {
                 TFIDFile film(nullptr, name);
                 return Read { !film.Opened, film.OpenError() };
-            } },
+            },
+            {}, true },
         { "language file", QStringLiteral(".lng"), kMaxLanguageFileBytes, "x",
             [&](const QString& name) {
                 TPropTrans translation;
@@ -248,6 +253,25 @@ TEST_F(OutsideFilesTest, EveryReaderRefusesPipesDevicesAndOversizedFilesAndReads
             [&](const QString& name) {
                 const PlintorSettings settings = ReadPlintorSettings(name);
                 return Read { !settings.refused.isEmpty(), settings.refused };
+            },
+            {}, true },
+        { "recent-files list (QOR-Software.conf)", QStringLiteral(".conf"), kMaxSettingsFileBytes,
+            "[Software]\nQOR-Software\\VELM5\\ReOpen\\MaxCount=10\nQOR-Software\\VELM5\\ReOpen\\Latest=0\n"
+            "QOR-Software\\VELM5\\ReOpen\\Entry0=/p/wall.v5p\n",
+            [&](const QString& name) {
+                const TReOpenList list(VelmReOpenKey, ReOpenDefaultMaxCount, nullptr, name);
+                return Read { !list.Refused().isEmpty(), list.Refused() };
+            },
+            {}, true },
+        { "machine settings", QStringLiteral(".ini"), kMaxSettingsFileBytes,
+            "[SOFTWARE]\nQOR-Software\\VELM5\\InstDir=/opt/velm\n",
+            [&](const QString& name) {
+                const ScopedMachineRegistryFile machine(name);
+                QString text;
+                ReadRegistryString(
+                    QStringLiteral("SOFTWARE\\QOR-Software\\VELM5"), QStringLiteral("InstDir"), text);
+                const QString refused = MachineRegistryFileRefused();
+                return Read { !refused.isEmpty(), refused };
             },
             {}, true },
         // Past the bound: a proper beginning and a parameter block that runs on to the file's end.

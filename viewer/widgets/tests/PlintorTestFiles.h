@@ -89,8 +89,8 @@ inline std::unique_ptr<TFormMainPlintor> MakeWindow(
     paths.programPropertiesFile = dir.filePath(QStringLiteral("plintor.kfg"));
     paths.userPropertiesFile = dir.filePath(QStringLiteral("user/Plintor.kfg"));
     paths.hostOptionsFile = dir.filePath(QStringLiteral("VELM1.cfg"));
-    return std::make_unique<TFormMainPlintor>(paths, master, control,
-        std::make_unique<QSettings>(dir.filePath(QStringLiteral("recent.ini")), QSettings::IniFormat));
+    return std::make_unique<TFormMainPlintor>(
+        paths, master, control, dir.filePath(QStringLiteral("recent.ini")));
 }
 
 // The viewer's window shown on the test's display: a quiet message host, the film master installed, every

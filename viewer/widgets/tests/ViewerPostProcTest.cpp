@@ -81,8 +81,7 @@ protected:
         paths.programPropertiesFile = Path("programs/plintor.kfg");
         paths.userPropertiesFile = Path("data/Plintor.kfg");
         paths.hostOptionsFile = Path("data/VELM1.cfg");
-        m_window = std::make_unique<TFormMainPlintor>(paths, m_master, m_control,
-            std::make_unique<QSettings>(Path("recent.ini"), QSettings::IniFormat));
+        m_window = std::make_unique<TFormMainPlintor>(paths, m_master, m_control, Path("recent.ini"));
         m_window->resize(1400, 900);
         m_window->show();
         // A guard against a pick that never ends: the test fails instead of hanging.
