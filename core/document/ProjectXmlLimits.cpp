@@ -77,14 +77,9 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
     std::vector<Open> open;
     size_t depth = 0;
     qint64 elements = 0;
-    qint64 treeBytes = 0; // what the document tree built from the elements so far will take
-    qint64 heldBytes = 0; // what the reader holds beside the tree for the largest token
-    auto hold = [&heldBytes](qint64 characters) {
-        heldBytes = std::max(heldBytes, kReaderBytesPerCharacter * characters);
-    };
-    auto tooLarge = [&] { return treeBytes + heldBytes > kMaxProjectTreeBytes; };
+    XmlTreeMeasure tree; // what the document tree built from the elements so far will take
+    auto tooLarge = [&] { return tree.Bytes() > kMaxProjectTreeBytes; };
     int layers = 0, cases = 0;
-    auto characters = [](qsizetype count) { return kTreeBytesPerCharacter * count; };
     while (true) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed())
@@ -110,19 +105,10 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
                 --depth;
             continue;
         case QXmlStreamReader::Characters:
-            hold(xml.text().size());
-            // The tree keeps no text of whitespace alone between elements.
-            if (!xml.isCDATA() && xml.isWhitespace())
-                continue;
-            [[fallthrough]];
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
-            // A processing instruction's target is kept as the node's name beside its data.
-            treeBytes += kTreeTextBytes
-                + characters(xml.text().size() + xml.processingInstructionTarget().size()
-                    + xml.processingInstructionData().size());
-            hold(xml.text().size() + xml.processingInstructionTarget().size()
-                + xml.processingInstructionData().size());
+            if (!tree.AddText(xml))
+                continue;
             if (tooLarge())
                 problem = QStringLiteral("its elements would take more than %1 MiB of memory when read")
                               .arg(kMaxProjectTreeBytes >> 20);
@@ -133,24 +119,7 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
             break;
         case QXmlStreamReader::StartElement: {
             const QStringView name = xml.name();
-            const QXmlStreamAttributes attributes = xml.attributes();
-            treeBytes += kTreeElementBytes + characters(xml.qualifiedName().size());
-            qint64 tokenCharacters = xml.qualifiedName().size();
-            // Namespace declarations are counted as attributes: the tree may keep them as such.
-            const QXmlStreamNamespaceDeclarations declarations = xml.namespaceDeclarations();
-            const qsizetype attributeCount = attributes.size() + declarations.size();
-            if (attributeCount > 0)
-                treeBytes += kTreeAttributeTableBytes;
-            for (const QXmlStreamAttribute& a : attributes) {
-                treeBytes += kTreeAttributeBytes + characters(a.qualifiedName().size() + a.value().size());
-                tokenCharacters += a.qualifiedName().size() + a.value().size();
-            }
-            for (const QXmlStreamNamespaceDeclaration& d : declarations) {
-                treeBytes
-                    += kTreeAttributeBytes + characters(6 + d.prefix().size() + d.namespaceUri().size());
-                tokenCharacters += 6 + d.prefix().size() + d.namespaceUri().size();
-            }
-            hold(tokenCharacters);
+            const qsizetype attributeCount = tree.AddStartElement(xml);
             if (++elements > kMaxProjectXmlElements) {
                 problem = QStringLiteral("it holds more than %1 elements").arg(kMaxProjectXmlElements);
             } else if (depth >= size_t(TXMLReader::kMaxXmlDepth)) {

@@ -97,6 +97,42 @@ QString XmlAttributeScan::Problem() const
                                      : QString();
 }
 
+void XmlTreeMeasure::Hold(qint64 characters)
+{
+    m_heldBytes = std::max(m_heldBytes, kReaderBytesPerCharacter * characters);
+}
+
+bool XmlTreeMeasure::AddText(const QXmlStreamReader& xml)
+{
+    // A processing instruction's target is kept as the node's name beside its data; for the other tokens
+    // both are empty.
+    const qint64 length = xml.text().size() + xml.processingInstructionTarget().size()
+        + xml.processingInstructionData().size();
+    Hold(length);
+    if (xml.tokenType() == QXmlStreamReader::Characters && !xml.isCDATA() && xml.isWhitespace())
+        return false;
+    m_treeBytes += kTreeTextBytes + kTreeBytesPerCharacter * length;
+    return true;
+}
+
+qsizetype XmlTreeMeasure::AddStartElement(const QXmlStreamReader& xml)
+{
+    const QXmlStreamAttributes attributes = xml.attributes();
+    const QXmlStreamNamespaceDeclarations declarations = xml.namespaceDeclarations();
+    const qsizetype attributeCount = attributes.size() + declarations.size();
+    qint64 tokenCharacters = xml.qualifiedName().size();
+    if (attributeCount > 0)
+        m_treeBytes += kTreeAttributeTableBytes;
+    for (const QXmlStreamAttribute& a : attributes)
+        tokenCharacters += a.qualifiedName().size() + a.value().size();
+    for (const QXmlStreamNamespaceDeclaration& d : declarations)
+        tokenCharacters += 6 + d.prefix().size() + d.namespaceUri().size(); // written as xmlns:prefix="uri"
+    m_treeBytes += kTreeElementBytes + kTreeAttributeBytes * attributeCount
+        + kTreeBytesPerCharacter * tokenCharacters;
+    Hold(tokenCharacters);
+    return attributeCount;
+}
+
 QString XmlBoundsProblem(QStringView text, const XmlBounds& bounds, qint64* line)
 {
     if (line)
@@ -136,14 +172,9 @@ QString XmlBoundsProblem(QStringView text, const XmlBounds& bounds, qint64* line
     std::vector<Open> open;
     size_t depth = 0;
     qint64 elements = 0;
-    qint64 treeBytes = 0;
-    qint64 heldBytes = 0;
-    const auto hold = [&heldBytes](qint64 characters) {
-        heldBytes = std::max(heldBytes, kReaderBytesPerCharacter * characters);
-    };
-    const auto characters = [](qsizetype count) { return kTreeBytesPerCharacter * count; };
+    XmlTreeMeasure tree;
     const auto tooLarge = [&] {
-        return treeBytes + heldBytes > bounds.treeBytes
+        return tree.Bytes() > bounds.treeBytes
             ? QStringLiteral("its elements would take more than %1 MiB of memory when read")
                   .arg(bounds.treeBytes >> 20)
             : QString();
@@ -167,50 +198,18 @@ QString XmlBoundsProblem(QStringView text, const XmlBounds& bounds, qint64* line
                 --depth;
             continue;
         case QXmlStreamReader::Characters:
-            hold(xml.text().size());
-            // The tree keeps no text of whitespace alone between elements.
-            if (!xml.isCDATA() && xml.isWhitespace())
-                continue;
-            treeBytes += kTreeTextBytes + characters(xml.text().size());
-            problem = tooLarge();
-            break;
         case QXmlStreamReader::Comment:
-            hold(xml.text().size());
-            treeBytes += kTreeTextBytes + characters(xml.text().size());
+        case QXmlStreamReader::ProcessingInstruction:
+            if (!tree.AddText(xml))
+                continue;
             problem = tooLarge();
             break;
-        case QXmlStreamReader::ProcessingInstruction: {
-            // The tree keeps the target as the node's name beside the data.
-            const qsizetype length
-                = xml.processingInstructionTarget().size() + xml.processingInstructionData().size();
-            hold(length);
-            treeBytes += kTreeTextBytes + characters(length);
-            problem = tooLarge();
-            break;
-        }
         case QXmlStreamReader::EntityReference:
         case QXmlStreamReader::DTD:
             problem = XmlDoctypeTokenProblem(xml);
             break;
         case QXmlStreamReader::StartElement: {
-            const QXmlStreamAttributes attributes = xml.attributes();
-            // Namespace declarations are counted as attributes: the tree may keep them as such.
-            const QXmlStreamNamespaceDeclarations declarations = xml.namespaceDeclarations();
-            const qsizetype attributeCount = attributes.size() + declarations.size();
-            qint64 tokenCharacters = xml.qualifiedName().size();
-            treeBytes += kTreeElementBytes + characters(xml.qualifiedName().size());
-            if (attributeCount > 0)
-                treeBytes += kTreeAttributeTableBytes;
-            for (const QXmlStreamAttribute& a : attributes) {
-                treeBytes += kTreeAttributeBytes + characters(a.qualifiedName().size() + a.value().size());
-                tokenCharacters += a.qualifiedName().size() + a.value().size();
-            }
-            for (const QXmlStreamNamespaceDeclaration& d : declarations) {
-                treeBytes
-                    += kTreeAttributeBytes + characters(6 + d.prefix().size() + d.namespaceUri().size());
-                tokenCharacters += 6 + d.prefix().size() + d.namespaceUri().size();
-            }
-            hold(tokenCharacters);
+            const qsizetype attributeCount = tree.AddStartElement(xml);
             if (++elements > bounds.elements)
                 problem = QStringLiteral("it holds more than %1 elements").arg(bounds.elements);
             else if (depth >= size_t(bounds.depth))

@@ -13,6 +13,8 @@
 #include <QStringView>
 #include <QtGlobal>
 
+class QXmlStreamReader;
+
 // Memory of the document tree built from the XML (Qt's DOM, 64-bit), measured per node of 100,000-element
 // files, each figure rounded up: an element takes 276 bytes, its first attribute 2,176 bytes more (the
 // element's attribute table), each further attribute 416 bytes, a text, comment or processing instruction
@@ -99,6 +101,24 @@ private:
     int m_bang = 0; // characters after "<!" matched against "--" and "[CDATA["
     qint64 m_line = 1;
     qint64 m_problemLine = 0;
+};
+
+// What the document tree built from an XML text read token by token takes, and what the reader holds beside
+// it for the largest token so far [bytes], by the figures above. Fed the token a QXmlStreamReader stands on.
+class XmlTreeMeasure {
+public:
+    // A text, comment or processing instruction. False for white space alone between elements, which the
+    // tree does not keep (the reader still holds it while it reads it).
+    bool AddText(const QXmlStreamReader& xml);
+    // A start tag with its attributes; answers how many it holds, namespace declarations counted (the tree
+    // may keep them as attributes).
+    qsizetype AddStartElement(const QXmlStreamReader& xml);
+    qint64 Bytes() const { return m_treeBytes + m_heldBytes; }
+
+private:
+    void Hold(qint64 characters);
+    qint64 m_treeBytes = 0;
+    qint64 m_heldBytes = 0;
 };
 
 // Why the XML `text` (as its parser is to read it) is beyond `bounds`: "it holds more than 20000 elements",
