@@ -248,10 +248,9 @@ QString RangeRefusal(EditCheckKind kind, double minimum, double maximum, const Q
         QString::number(minimum, 'g', 6), QString::number(maximum, 'g', 6));
 }
 
-QString RangeRefusalOfValue(
-    EditCheckKind kind, double minimum, double maximum, const QString& text, bool valueRequired)
+QString RangeRefusalOfValue(EditCheckKind kind, double minimum, double maximum, const QString& text)
 {
-    if ((text.isEmpty() && !valueRequired) || kind == ckNone || text == QLatin1String("----"))
+    if (text.isEmpty() || kind == ckNone || text == QLatin1String("----"))
         return {};
     const QString typed = RangeRefusal(kind, minimum, maximum, text);
     if (!typed.isEmpty())

@@ -48,11 +48,9 @@ enum EditCheckKind : int {
 // store their text themselves.
 bool RangeAcceptsTypedText(EditCheckKind kind, double minimum, double maximum, const QString& text);
 // Why a text left in an edit is no value of the range: an input only begun ("1e", "-", "0" below a positive
-// minimum), which RangeAcceptsTypedText lets pass while it is typed, is refused here. "----" passes, and so
-// does an empty text unless `valueRequired` (a field that always holds a number, as a layer's thickness):
-// then a field emptied and left is refused as any input only begun.
-QString RangeRefusalOfValue(
-    EditCheckKind kind, double minimum, double maximum, const QString& text, bool valueRequired = false);
+// minimum), which RangeAcceptsTypedText lets pass while it is typed, is refused here. An empty text and
+// "----" pass. An empty text when it is a value.
+QString RangeRefusalOfValue(EditCheckKind kind, double minimum, double maximum, const QString& text);
 // Why RangeAcceptsTypedText refuses the text ("0.0." is not a number from 1e-09 to 1e+30), or an empty text
 // when it takes it.
 QString RangeRefusal(EditCheckKind kind, double minimum, double maximum, const QString& text);

@@ -284,12 +284,11 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
             = RangeInCurrentSystem(kQuantityLength, kMinimumLayerThickness, kMaximumLayerThickness);
         return RangeRefusal(ckFloat, minimum, maximum, text);
     });
-    // Its entry's end judges an input only begun ("1E", "-", the field emptied): the thickness that stood
-    // comes back. A layer always has a thickness.
+    // Its entry's end judges an input only begun ("1E", "-"): the thickness that stood comes back.
     thickness.SetValueCheck([](const QString& text) {
         const auto [minimum, maximum]
             = RangeInCurrentSystem(kQuantityLength, kMinimumLayerThickness, kMaximumLayerThickness);
-        return RangeRefusalOfValue(ckFloat, minimum, maximum, text, true);
+        return RangeRefusalOfValue(ckFloat, minimum, maximum, text);
     });
     connect(edit_dicke, &QLineEdit::textEdited, this, [this](const QString& text) {
         TSchicht* layer = CurrentLayer();

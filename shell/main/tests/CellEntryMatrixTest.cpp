@@ -1387,18 +1387,6 @@ TEST_F(CellEntryMatrixTest, AFieldEmptiedToBeRetypedIsABegunEntry)
                 return edit;
             },
             [](const QDomElement& root) { return SavedIndoor(root, "WTATempAmpl"); }, QStringLiteral("3") },
-        { "layer thickness field",
-            [this]() -> QLineEdit* {
-                TForm_Bauteile* assembly = ShowBrickInPicture(*this);
-                if (assembly == nullptr)
-                    return nullptr;
-                ClickAt(assembly->edit_dicke, TextEnd(assembly->edit_dicke));
-                return assembly->edit_dicke;
-            },
-            [](const QDomElement& root) {
-                return Stored(SavedLayerElement(root, kBrick), QStringLiteral("Thickness"));
-            },
-            QStringLiteral("0.3") },
     };
     for (const Target& target : targets)
         for (const bool retype : { true, false }) {
