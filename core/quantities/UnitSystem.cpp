@@ -437,14 +437,19 @@ std::optional<QString> TextFromSI(int32_t id, double siValue, int32_t width, int
 {
     if (!IsIPUnits() || !std::isfinite(siValue) || width <= 0)
         return std::nullopt;
-    if (std::optional<QString> exact = ExactShortText(id, siValue, width))
-        return exact;
     // The shortest text that reads back as the same double: every digit the value holds, none more.
     char buffer[64];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, siValue);
     if (written.ec != std::errc())
         return std::nullopt;
-    return ConvertNumberText(id, QString::fromStdString(std::string(buffer, written.ptr)), width, decimals);
+    std::optional<QString> converted
+        = ConvertNumberText(id, QString::fromStdString(std::string(buffer, written.ptr)), width, decimals);
+    // A value typed in IP has a text of no more digits than the field writes: that text again. Any other
+    // value shows the field's digits of its whole value converted, never the dozen digits that would hold it.
+    std::optional<QString> exact = ExactShortText(id, siValue, width);
+    if (exact && (!converted || exact->size() <= converted->size()))
+        return exact;
+    return converted;
 }
 
 double MuToPermIn(double x)

@@ -93,10 +93,10 @@ std::optional<QString> ConvertValueText(int32_t id, const QString& text, int32_t
 std::optional<QString> ExactShortText(int32_t id, double siValue, int32_t width);
 
 // A value of quantity `id` kept in SI (a number the database holds) as a field of `width` characters shows
-// it in IP: from the whole SI value, never from an SI text rounded to a field's digits. The shortest text
-// that reads as the converted value (ExactShortText), so that a number typed in IP comes back as typed; else
-// the value's shortest SI text converted as a switch converts a field (ConvertNumberText with the decimals
-// given). Nothing in SI, or when no text of that width holds it.
+// it in IP: from the whole SI value, never from an SI text rounded to a field's digits. The value's shortest
+// SI text converted as a switch converts a field (ConvertNumberText with the decimals given), unless a text
+// no longer than that reads as the converted value (ExactShortText): then that one, so that a number typed
+// in IP comes back as typed. Nothing in SI, or when no text of that width holds it.
 std::optional<QString> TextFromSI(int32_t id, double siValue, int32_t width, int32_t decimals);
 
 double MuToPermIn(double x); // 1e10 for x <= 1e-10, else 128.8 / x
