@@ -284,11 +284,12 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
             = RangeInCurrentSystem(kQuantityLength, kMinimumLayerThickness, kMaximumLayerThickness);
         return RangeRefusal(ckFloat, minimum, maximum, text);
     });
-    // Its entry's end judges an input only begun ("1E", "-"): the thickness that stood comes back.
+    // Its entry's end judges an input only begun ("1E", "-"): the thickness that stood comes back. A layer
+    // left without a thickness (none, or 0) is the run's to refuse, with its own word, as from the table.
     thickness.SetValueCheck([](const QString& text) {
         const auto [minimum, maximum]
             = RangeInCurrentSystem(kQuantityLength, kMinimumLayerThickness, kMaximumLayerThickness);
-        return RangeRefusalOfValue(ckFloat, minimum, maximum, text);
+        return RangeRefusalOfValue(ckFloat, std::min(minimum, 0.0), maximum, text);
     });
     connect(edit_dicke, &QLineEdit::textEdited, this, [this](const QString& text) {
         TSchicht* layer = CurrentLayer();
