@@ -466,6 +466,10 @@ bool CellEditing::eventFilter(QObject* watched, QEvent* event)
         // Paste and Delete of the edit's menu are edits of the user's.
         return m_check ? DeliverChecked(event) : false;
     case QEvent::FocusOut: {
+        // An editor being destroyed gives up its focus from QWidget's destructor, when it is no line edit any
+        // more: nothing of it may be read then.
+        if (qobject_cast<QLineEdit*>(watched) == nullptr)
+            return false;
         // Left for another field or window part: the entry is over. A menu or a message box over the editor,
         // or another window, takes the focus only for a while.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

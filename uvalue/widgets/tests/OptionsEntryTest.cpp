@@ -47,10 +47,10 @@ const EntryRow kRows[] = {
     { "a sign before the number is read at OK as the field reads it", Field::Interior, "+0.25", 0.04, 0.25,
         "" },
     { "a comma is the decimal separator at OK as in the field", Field::Exterior, "0,05", 0.05, 0.13, "" },
-    { "a started number that is still none when OK is clicked is told, the old value stays", Field::Interior,
-        "2E", 0.04, 0.13, "Interior: \"2E\" is not a number; the resistance stays 0.13." },
-    { "a lone sign on OK is told as well", Field::Exterior, "+", 0.04, 0.13,
-        "Exterior: \"+\" is not a number; the resistance stays 0.04." },
+    { "a started number that is still none when the field is left for OK is told, the old value stays",
+        Field::Interior, "2E", 0.04, 0.13, "Interior: \"2E\" is not a number.\nThe field keeps \"0.13\"." },
+    { "a lone sign left for OK is told as well", Field::Exterior, "+", 0.04, 0.13,
+        "Exterior: \"+\" is not a number.\nThe field keeps \"0.04\"." },
 };
 
 class OptionsEntry : public ::testing::TestWithParam<EntryRow> {
