@@ -58,9 +58,9 @@ if(cases STREQUAL "" AND disabled STREQUAL "")
 endif()
 
 set(text "# Generated from the cases of ${NAME}; written anew at each link.\n")
-# A window case asks CTest for one of the displays a run may start beforehand (scripts/test.sh gives CTest
-# their resource specification, scripts/run-on-display.sh --start-pool): CTest then lends each display to one
-# case at a time. Without a specification CTest allocates nothing and the launcher starts a display per case.
+# A window case asks CTest for one of the displays a run may start beforehand (scripts/test.sh hands CTest
+# the pool's resource file, written by scripts/run-on-display.sh --start-pool): CTest then lends each display
+# to one case at a time. Without that file CTest allocates nothing and the launcher starts a display per case.
 if(GUI)
   set(command "bash [==[${LAUNCHER}]==] [==[${EXE}]==]")
   set(platform "QT_QPA_PLATFORM=xcb")

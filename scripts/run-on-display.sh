@@ -9,8 +9,8 @@
 #   bash scripts/run-on-display.sh --stop-pool <folder>
 #
 # Starting a server and its window manager costs about a second of processor time, more than many a test
-# case itself. A pool of displays started once (--start-pool, which also writes <folder>/resources.json, a
-# CTest resource specification with one slot per display) is lent to one case at a time by CTest: a case
+# case itself. A pool of displays started once (--start-pool, which also writes <folder>/resources.json, the
+# resource file CTest reads, with one slot per display) is lent to one case at a time by CTest: a case
 # whose test asks for the resource "displays" runs on the display CTest allocated to it when
 # VELM_DISPLAY_POOL names the pool's folder. The windows of a case die with its process; before a case
 # starts, what an earlier case may have left is cleared (its process, when CTest killed the launcher on a
