@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Instructions of the U-value tool: argument lines, forwarded texts, the host's language number.
 #include "../../../core/xml/tests/InvalidEncodings.h"
+#include "../../../core/xml/tests/OptionsFileForms.h"
 #include "../../../core/xml/tests/SwitchedEncodings.h"
 #include "CalvaneInstruction.h"
 
@@ -63,21 +64,9 @@ TEST(CalvaneInstruction, HostLanguageId)
 TEST(CalvaneInstruction, TheHostOptionsFileIsReadAsTheHostReadsIt)
 {
     QTemporaryDir dir;
-    const QByteArray binary
-        = QByteArray(1, char(16)) + "@TovRask_VEL_CFG" + QByteArray("\x03\x00\xff\xfe\x80\x01", 6);
     const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CONFIG><Options><LanID>0</LanID>"
                            "</Options></CONFIG>\r\n";
-    const struct {
-        const char* what;
-        QByteArray bytes;
-        std::optional<int> id;
-    } rows[] = {
-        { "the older binary form", binary, std::nullopt },
-        { "a blank before the declaration", " " + xml, 0 },
-        { "a line end before the declaration", "\r\n" + xml, 0 },
-        { "a UTF-8 byte order mark and a blank before the declaration", "\xEF\xBB\xBF " + xml, 0 },
-    };
-    for (const auto& row : rows) {
+    for (const OptionsFileForm& row : OptionsFileForms(xml)) {
         SCOPED_TRACE(row.what);
         const QString path = dir.filePath(QStringLiteral("VELM1.cfg"));
         QFile f(path);
@@ -85,7 +74,7 @@ TEST(CalvaneInstruction, TheHostOptionsFileIsReadAsTheHostReadsIt)
         f.write(row.bytes);
         f.close();
         QString refused = QStringLiteral("x");
-        EXPECT_EQ(ReadHostLanguageId(path, &refused), row.id);
+        EXPECT_EQ(ReadHostLanguageId(path, &refused), row.xml ? std::optional<int>(0) : std::nullopt);
         EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
     }
 }

@@ -3,6 +3,7 @@
 // instructions from VELM, the actions per state, printing to PDF and one PNG of two tiled films.
 #include "../../../core/widgets/tests/MenuClicks.h"
 #include "../../../core/widgets/tests/PointerClicks.h"
+#include "../../../core/xml/tests/OptionsFileForms.h"
 #include "MessageHost.h"
 #include "PlintorTestFiles.h"
 #include "TFilmCanvas.h"
@@ -659,22 +660,10 @@ TEST_F(PlintorWindow, APipeBesideTheFilmInPlaceOfItsPropertiesIsPassedOver)
 TEST(PlintorHostOptions, TheHostOptionsFileIsReadAsTheHostReadsIt)
 {
     QTemporaryDir dir;
-    const QByteArray binary
-        = QByteArray(1, char(16)) + "@TovRask_VEL_CFG" + QByteArray("\x03\x00\xff\xfe\x80\x01", 6);
     const QByteArray xml
         = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CONFIG><Options><LanFile>plintor.ger"
           "</LanFile><ReducedUnits>1</ReducedUnits></Options></CONFIG>\r\n";
-    const struct {
-        const char* what;
-        QByteArray bytes;
-        bool read;
-    } rows[] = {
-        { "the older binary form", binary, false },
-        { "a blank before the declaration", " " + xml, true },
-        { "a line end before the declaration", "\r\n" + xml, true },
-        { "a UTF-8 byte order mark and a blank before the declaration", "\xEF\xBB\xBF " + xml, true },
-    };
-    for (const auto& row : rows) {
+    for (const OptionsFileForm& row : OptionsFileForms(xml)) {
         SCOPED_TRACE(row.what);
         const QString path = dir.filePath(QStringLiteral("VELM1.cfg"));
         QFile f(path);
@@ -684,8 +673,8 @@ TEST(PlintorHostOptions, TheHostOptionsFileIsReadAsTheHostReadsIt)
         QString refused = QStringLiteral("x");
         const std::optional<HostOptions> options = ReadHostOptionsFile(path, dir.path(), &refused);
         EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
-        ASSERT_EQ(options.has_value(), row.read);
-        if (row.read) {
+        ASSERT_EQ(options.has_value(), row.xml);
+        if (row.xml) {
             EXPECT_EQ(options->languageFile, QDir(dir.path()).filePath(QStringLiteral("plintor.ger")));
             EXPECT_EQ(options->reducedUnits, std::optional<bool>(true));
         }
