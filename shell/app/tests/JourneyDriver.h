@@ -5,6 +5,7 @@
 // typing the name into its file name field.
 #pragma once
 
+#include "../../main/tests/OwnConfigFolder.h"
 #include "GlobalSettings.h"
 #include "GridLibrary.h"
 #include "ModalDriver.h"
@@ -267,7 +268,7 @@ public:
         for (const char* name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" })
             m_saved.push_back({ name, qgetenv(name) });
         qputenv("XDG_DATA_HOME", Path(QStringLiteral("data")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", Path(QStringLiteral("config")).toLocal8Bit());
+        UseOwnConfigFolder(Path(QStringLiteral("config")));
         qputenv("XDG_CACHE_HOME", Path(QStringLiteral("cache")).toLocal8Bit());
         m_settings.programFile = QStringLiteral(VELM_PROGRAM);
         m_registry = std::make_unique<ScopedMachineRegistryFile>(Path(QStringLiteral("machine.ini")));

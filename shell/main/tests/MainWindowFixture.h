@@ -8,6 +8,7 @@
 #include "GlobalSettings.h"
 #include "GridLibrary.h"
 #include "MessageHost.h"
+#include "OwnConfigFolder.h"
 #include "RegistryReader.h"
 #include "TForm_Hauptfenster.h"
 
@@ -22,7 +23,7 @@ protected:
     {
         ASSERT_TRUE(m_home.isValid());
         qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toLocal8Bit());
+        UseOwnConfigFolder(m_home.filePath(QStringLiteral("config")));
         m_settings.programFile = QStringLiteral(VELM_SORVANE_FOLDER "/velm");
         m_registry = std::make_unique<ScopedMachineRegistryFile>(MachineIni());
         m_settingsScope = std::make_unique<ScopedGlobalSettings>(m_settings);

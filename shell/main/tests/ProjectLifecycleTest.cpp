@@ -9,6 +9,7 @@
 #include "GridLibrary.h"
 #include "ImageLists.h"
 #include "MessageHost.h"
+#include "OwnConfigFolder.h"
 #include "RegistryReader.h"
 #include "TDane.h"
 #include "TFormOptionLanguage.h"
@@ -145,7 +146,7 @@ protected:
     {
         ASSERT_TRUE(m_home.isValid());
         qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toLocal8Bit());
+        UseOwnConfigFolder(m_home.filePath(QStringLiteral("config")));
         m_settings.programFile = QStringLiteral(VELM_SORVANE_FOLDER "/velm");
         m_settings.languageId = lnEnglish;
         m_registry = std::make_unique<ScopedMachineRegistryFile>(MachineIni());

@@ -9,6 +9,7 @@
 #include "GlobalSettings.h"
 #include "GridLibrary.h"
 #include "MessageHost.h"
+#include "OwnConfigFolder.h"
 #include "RegistryReader.h"
 #include "TForm_Hauptfenster.h"
 #include "VelmCalculation.h"
@@ -38,7 +39,7 @@ public:
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
             << "the test runs on the xcb platform of its own display";
         qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toLocal8Bit());
+        UseOwnConfigFolder(m_home.filePath(QStringLiteral("config")));
         const QString runtime = m_home.filePath(QStringLiteral("runtime"));
         QDir().mkpath(runtime);
         QFile::setPermissions(
